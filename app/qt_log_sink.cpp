@@ -1,0 +1,31 @@
+#include "app/qt_log_sink.h"
+
+#include <QLoggingCategory>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/log.h"
+
+namespace orvane {
+
+void InstallQtLogSink() {
+  SetLogSink([](std::string_view category, std::string_view message) {
+    // Categories live for the whole process; the names must outlive them.
+    static std::map<std::string, std::unique_ptr<QLoggingCategory>, std::less<>> categories;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto it = categories.find(category);
+    if (it == categories.end()) {
+      auto name = std::string(category);
+      auto* stored = new std::string(name);  // QLoggingCategory keeps the pointer
+      it = categories.emplace(name, std::make_unique<QLoggingCategory>(stored->c_str(), QtWarningMsg))
+               .first;
+    }
+    qCDebug((*it->second)).noquote() << QString::fromUtf8(message.data(),
+                                                          static_cast<qsizetype>(message.size()));
+  });
+}
+
+}  // namespace orvane

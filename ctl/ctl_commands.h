@@ -1,0 +1,17 @@
+// The subcommands of orvanectl, the program's logic from a shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace orvane::ctl {
+
+int NumberCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int DialCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+
+// The arguments, or the lines of standard input when there are none.
+std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args);
+
+}  // namespace orvane::ctl

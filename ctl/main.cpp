@@ -1,0 +1,21 @@
+// orvanectl: the program's logic from a shell, on the same phone and
+// settings as orvane.
+#include "cli/cli.h"
+#include "ctl/ctl_commands.h"
+
+namespace {
+
+const orvane::cli::Command kCommands[] = {
+    {"number", "NUMBER...",
+     "show how numbers are cleaned and keyed (contact keys, area key); numbers also from stdin",
+     orvane::ctl::NumberCommand},
+    {"dial", "NUMBER", "ask the phone to call a number with the IP-dial prefix of the settings",
+     orvane::ctl::DialCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orvane::cli::RunCommandLine("orvanectl", "Orvane's logic from a shell", kCommands, argc,
+                                     argv);
+}

@@ -1,0 +1,65 @@
+#include "device/device_store.h"
+
+#include <charconv>
+
+namespace orvane::device {
+namespace {
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS properties(name TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS call_requests(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  utc INTEGER NOT NULL,
+  number TEXT NOT NULL);
+)sql";
+}
+
+std::unique_ptr<DeviceStore> DeviceStore::Open(const std::filesystem::path& file,
+                                               std::string* error) {
+  auto db = SqliteDb::Open(file, kSchema, error);
+  if (!db) return nullptr;
+  return std::unique_ptr<DeviceStore>(new DeviceStore(std::move(db)));
+}
+
+std::optional<std::string> DeviceStore::Property(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement q(*db_, "SELECT value FROM properties WHERE name=?");
+  q.BindUtf8(1, name);
+  if (!q.Step()) return std::nullopt;
+  return q.Utf8(0);
+}
+
+bool DeviceStore::SetProperty(std::string_view name, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement up(*db_,
+                     "INSERT INTO properties(name, value) VALUES(?,?) "
+                     "ON CONFLICT(name) DO UPDATE SET value=excluded.value");
+  up.BindUtf8(1, name).BindUtf8(2, value);
+  return up.Run();
+}
+
+int64_t DeviceStore::IntProperty(std::string_view name, int64_t fallback) {
+  const auto text = Property(name);
+  if (!text) return fallback;
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  return ec == std::errc() && end == text->data() + text->size() ? value : fallback;
+}
+
+bool DeviceStore::AddCallRequest(FileTime utc, std::u16string_view number) {
+  std::lock_guard lock(mutex_);
+  SqliteStatement insert(*db_, "INSERT INTO call_requests(utc, number) VALUES(?,?)");
+  insert.Bind(1, static_cast<int64_t>(utc)).Bind(2, number);
+  return insert.Run();
+}
+
+std::vector<CallRequestRecord> DeviceStore::CallRequests() {
+  std::lock_guard lock(mutex_);
+  std::vector<CallRequestRecord> out;
+  SqliteStatement q(*db_, "SELECT id, utc, number FROM call_requests ORDER BY id");
+  while (q.Step()) {
+    out.push_back(CallRequestRecord{q.Int(0), static_cast<FileTime>(q.Int(1)), q.Text(2)});
+  }
+  return out;
+}
+
+}  // namespace orvane::device

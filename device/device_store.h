@@ -1,0 +1,41 @@
+// The device's own small store: identity properties, the clock setting and
+// the log of call requests. Shared by every process of the device.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/sqlite_db.h"
+#include "platform/clock.h"
+
+namespace orvane::device {
+
+struct CallRequestRecord {
+  int64_t id = 0;
+  FileTime utc = 0;
+  std::u16string number;
+};
+
+class DeviceStore {
+ public:
+  static std::unique_ptr<DeviceStore> Open(const std::filesystem::path& file, std::string* error);
+
+  std::optional<std::string> Property(std::string_view name);
+  bool SetProperty(std::string_view name, std::string_view value);
+  int64_t IntProperty(std::string_view name, int64_t fallback);
+
+  bool AddCallRequest(FileTime utc, std::u16string_view number);
+  std::vector<CallRequestRecord> CallRequests();
+
+ private:
+  explicit DeviceStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
+  std::mutex mutex_;
+  std::unique_ptr<SqliteDb> db_;
+};
+
+}  // namespace orvane::device

@@ -1,0 +1,152 @@
+#include "device/sqlite_db.h"
+
+#include "platform/log.h"
+
+namespace orvane::device {
+
+SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file,
+                                         std::string_view schema, std::string* error) {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+  std::unique_ptr<SqliteDb> db(raw ? new SqliteDb(raw) : nullptr);
+  if (rc != SQLITE_OK) {
+    if (error) *error = db ? db->LastError() : "out of memory";
+    return nullptr;
+  }
+  sqlite3_busy_timeout(raw, 10000);
+  sqlite3_extended_result_codes(raw, 1);
+  // WAL lets readers in other processes go on while one process writes.
+  if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") ||
+      !db->Exec(schema)) {
+    if (error) *error = db->LastError();
+    return nullptr;
+  }
+  return db;
+}
+
+bool SqliteDb::Exec(std::string_view sql) {
+  char* message = nullptr;
+  const std::string text(sql);
+  const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    LogDebug("orvane.device", std::string("sqlite: ") + (message ? message : "error"));
+  }
+  sqlite3_free(message);
+  return rc == SQLITE_OK;
+}
+
+std::string SqliteDb::LastError() const { return sqlite3_errmsg(db_); }
+
+SqliteStatement::SqliteStatement(const SqliteDb& db, std::string_view sql) {
+  if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+      SQLITE_OK) {
+    LogDebug("orvane.device", "sqlite prepare: " + db.LastError());
+    stmt_ = nullptr;
+  }
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
+  if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::u16string_view text) {
+  if (stmt_) {
+    sqlite3_bind_text16(stmt_, index, text.data(), static_cast<int>(text.size() * 2),
+                        SQLITE_TRANSIENT);
+  }
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::BindUtf8(int index, std::string_view text) {
+  if (stmt_) {
+    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::BindBlob(int index, const void* data, size_t size) {
+  if (stmt_) {
+    // A zero-length blob must still be a blob, not NULL.
+    static const uint8_t kEmpty = 0;
+    sqlite3_bind_blob64(stmt_, index, size ? data : &kEmpty, size, SQLITE_TRANSIENT);
+  }
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::BindNull(int index) {
+  if (stmt_) sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+bool SqliteStatement::Step() {
+  if (!stmt_) return false;
+  last_ = sqlite3_step(stmt_);
+  if (last_ != SQLITE_ROW && last_ != SQLITE_DONE) {
+    LogDebug("orvane.device",
+             std::string("sqlite step: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
+  return last_ == SQLITE_ROW;
+}
+
+bool SqliteStatement::Run() {
+  Step();
+  return done();
+}
+
+void SqliteStatement::Reset() {
+  if (stmt_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  last_ = SQLITE_OK;
+}
+
+int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+bool SqliteStatement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::u16string SqliteStatement::Text(int column) const {
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
+  const int bytes = sqlite3_column_bytes16(stmt_, column);
+  return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();
+}
+
+std::string SqliteStatement::Utf8(int column) const {
+  const auto* text = sqlite3_column_text(stmt_, column);
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+              : std::string();
+}
+
+std::vector<uint8_t> SqliteStatement::Blob(int column) const {
+  const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+  const int bytes = sqlite3_column_bytes(stmt_, column);
+  return data ? std::vector<uint8_t>(data, data + bytes) : std::vector<uint8_t>();
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) {
+  active_ = db_.Exec("BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction() {
+  if (active_) db_.Exec("ROLLBACK");
+}
+
+bool SqliteTransaction::Commit() {
+  if (!active_) return false;
+  active_ = false;
+  if (db_.Exec("COMMIT")) return true;
+  db_.Exec("ROLLBACK");
+  return false;
+}
+
+}  // namespace orvane::device

@@ -1,0 +1,26 @@
+// orvane-phone: drives the simulated phone from a shell, whether or not
+// orvane runs on it.
+#include "cli/cli.h"
+#include "phone/phone_commands.h"
+
+namespace {
+
+const orvane::cli::Command kCommands[] = {
+    {"create", "[--os-version 5.2|4.2] [--platform PocketPC|SmartPhone] [--screen 240x320|480x640] [--zone MINUTES] [--language ru|en]",
+     "create a new phone in the device folder", orvane::phone::CreateCommand},
+    {"info", "", "show the phone's identity and where it lives", orvane::phone::InfoCommand},
+    {"reg", "query KEY [VALUE] | set KEY VALUE TYPE DATA [--no-terminator] | delete KEY [VALUE]",
+     "read and change the phone's registry (KEY starts with HKCU\\ or HKLM\\)",
+     orvane::phone::RegCommand},
+    {"clock", "[show] | shift SECONDS | set \"YYYY-MM-DD HH:MM[:SS]\"",
+     "show or move the phone's clock", orvane::phone::ClockCommand},
+    {"call-requests", "", "list the calls the phone application was asked to place",
+     orvane::phone::CallRequestsCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orvane::cli::RunCommandLine("orvane-phone", "control of the simulated phone", kCommands,
+                                     argc, argv);
+}

@@ -1,0 +1,17 @@
+// The subcommands of orvane-phone, the control of the simulated phone.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace orvane::phone {
+
+int CreateCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int InfoCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int RegCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int ClockCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int CallRequestsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+
+}  // namespace orvane::phone

@@ -1,0 +1,24 @@
+// The services of the phone that the program's logic uses, handed to it as
+// one bundle. Each pointer may be null when the phone lacks the service;
+// logic then switches the feature off as a phone without it would.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/device_info.h"
+#include "platform/file_system.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/telephony.h"
+
+namespace orvane {
+
+struct Platform {
+  FileSystem* files = nullptr;
+  Registry* registry = nullptr;
+  Clock* clock = nullptr;
+  Shell* shell = nullptr;
+  DeviceInfo* info = nullptr;
+  CallRequester* calls = nullptr;
+};
+
+}  // namespace orvane

@@ -1,0 +1,117 @@
+#include "device/host_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/shell.h"
+#include "platform/text_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvane::device {
+namespace {
+
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+  HostFileSystem fs_{DevicePaths(dir_.path())};
+
+  std::string Read(std::u16string_view path) {
+    auto bytes = ReadWholeFile(fs_, path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+  }
+  void Write(std::u16string_view path, std::string_view text, OpenMode mode = OpenMode::Write) {
+    auto f = fs_.Open(path, mode);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->WriteAll(text.data(), text.size()));
+  }
+};
+
+TEST_F(HostFileSystemTest, OpenModesBehaveAsOnThePhone) {
+  EXPECT_FALSE(fs_.Open(u"\\missing.txt", OpenMode::Read));
+  EXPECT_FALSE(fs_.Open(u"\\missing.txt", OpenMode::Update));
+  Write(u"\\a.txt", "hello");
+  Write(u"\\a.txt", "HE", OpenMode::Update);  // rewrites in place
+  EXPECT_EQ(Read(u"\\a.txt"), "HEllo");
+  {
+    auto f = fs_.Open(u"\\a.txt", OpenMode::OpenAlways);
+    ASSERT_TRUE(f->SeekToEnd());
+    ASSERT_TRUE(f->WriteAll("!", 1));
+  }
+  EXPECT_EQ(Read(u"\\a.txt"), "HEllo!");
+  Write(u"\\a.txt", "x");  // truncates
+  EXPECT_EQ(Read(u"\\a.txt"), "x");
+  auto created = fs_.Open(u"\\new.txt", OpenMode::OpenAlways);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Size(), 0);
+}
+
+TEST_F(HostFileSystemTest, FoldersFilesAndListing) {
+  EXPECT_TRUE(CreateDirectories(fs_, u"\\Program Files\\Orvane\\profiles\\"));
+  EXPECT_TRUE(fs_.DirectoryExists(u"\\program files\\orvane\\PROFILES"));
+  Write(u"\\Program Files\\Orvane\\profiles\\b.ini", "1");
+  Write(u"\\Program Files\\Orvane\\profiles\\A.ini", "22");
+  Write(u"\\Program Files\\Orvane\\profiles\\c.txt", "3");
+  EXPECT_EQ(FindFiles(fs_, u"\\Program Files\\Orvane\\profiles\\*.ini"),
+            (std::vector<std::u16string>{u"A.ini", u"b.ini"}));
+  const auto stat = fs_.Stat(u"\\Program Files\\Orvane\\profiles\\A.ini");
+  ASSERT_TRUE(stat);
+  EXPECT_EQ(stat->size, 2u);
+  EXPECT_FALSE(stat->isDirectory);
+  EXPECT_FALSE(fs_.FileExists(u"\\Program Files"));  // a folder is not a file
+  EXPECT_FALSE(fs_.Open(u"\\Program Files", OpenMode::Read));
+  EXPECT_FALSE(fs_.RemoveDirectory(u"\\Program Files\\Orvane\\profiles"));  // not empty
+  EXPECT_FALSE(fs_.DeleteFile(u"\\Program Files"));
+}
+
+TEST_F(HostFileSystemTest, TheSystemFolderIsHiddenFromListings) {
+  std::filesystem::create_directories(dir_.path() / ".device");
+  Write(u"\\visible.txt", "v");
+  const auto entries = fs_.List(u"\\");
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, u"visible.txt");
+  EXPECT_FALSE(fs_.Open(u"\\.device\\x", OpenMode::Write));
+}
+
+TEST_F(HostFileSystemTest, MoveCopyAndDelete) {
+  Write(u"\\a", "A");
+  Write(u"\\b", "B");
+  EXPECT_FALSE(fs_.MoveFile(u"\\a", u"\\b", false));
+  EXPECT_TRUE(fs_.MoveFile(u"\\a", u"\\b", true));
+  EXPECT_EQ(Read(u"\\b"), "A");
+  EXPECT_FALSE(fs_.FileExists(u"\\a"));
+  EXPECT_TRUE(fs_.CopyFile(u"\\b", u"\\c", true));
+  EXPECT_FALSE(fs_.CopyFile(u"\\b", u"\\c", true));
+  EXPECT_TRUE(fs_.DeleteFile(u"\\c"));
+  EXPECT_FALSE(fs_.DeleteFile(u"\\c"));
+}
+
+TEST_F(HostFileSystemTest, AtomicWriteKeepsTheOldFileWhenWritingFails) {
+  Write(u"\\rules.ini", "old");
+  const std::string fresh = "new contents";
+  EXPECT_TRUE(WriteFileAtomically(fs_, u"\\rules.ini", fresh.data(), fresh.size()));
+  EXPECT_EQ(Read(u"\\rules.ini"), fresh);
+
+  fs_.SetWritesFail(true);
+  EXPECT_FALSE(WriteFileAtomically(fs_, u"\\rules.ini", "x", 1));
+  fs_.SetWritesFail(false);
+  EXPECT_EQ(Read(u"\\rules.ini"), fresh);
+  EXPECT_EQ(fs_.List(u"\\").size(), 1u);  // no temporary file left behind
+}
+
+TEST_F(HostFileSystemTest, AtomicWriteFailsIntoAMissingFolder) {
+  EXPECT_FALSE(WriteFileAtomically(fs_, u"\\no\\such\\file", "x", 1));
+}
+
+TEST_F(HostFileSystemTest, ShortcutsAreSmallTextFiles) {
+  ASSERT_TRUE(CreateDirectories(fs_, u"\\Windows\\Start Menu"));
+  const std::u16string link = u"\\Windows\\Start Menu\\Orvane.lnk";
+  EXPECT_FALSE(ShortcutExists(fs_, link));
+  ASSERT_TRUE(CreateShortcut(fs_, link, u"\"\\Program Files\\Orvane\\Orvane.exe\" -contact"));
+  EXPECT_TRUE(ShortcutExists(fs_, link));
+  EXPECT_EQ(Read(link), "43#\"\\Program Files\\Orvane\\Orvane.exe\" -contact");
+  EXPECT_EQ(ReadShortcutTarget(fs_, link), u"\"\\Program Files\\Orvane\\Orvane.exe\" -contact");
+  EXPECT_TRUE(DeleteShortcut(fs_, link));
+  EXPECT_FALSE(ShortcutExists(fs_, link));
+}
+
+}  // namespace
+}  // namespace orvane::device

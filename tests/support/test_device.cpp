@@ -1,0 +1,23 @@
+#include "tests/support/test_device.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+TestDevice::TestDevice(const device::DeviceOptions& options) {
+  device::DeviceOptions opts = options;
+  if (!opts.zoneMinutes) opts.zoneMinutes = 8 * 60;
+  std::string error;
+  device_ = device::Device::Open(dir_.path(), opts, &error);
+  if (!device_) throw std::runtime_error("cannot create a test device: " + error);
+  clock_.SetZone(*opts.zoneMinutes);
+  clock_.SetLocal(SystemTime{2026, 3, 0, 2, 9, 0, 0, 0});
+  device_->UseClock(&clock_);
+}
+
+std::unique_ptr<device::Device> TestDevice::OpenAgain() const {
+  std::string error;
+  return device::Device::Open(dir_.path(), {}, &error);
+}
+
+}  // namespace orvane::test

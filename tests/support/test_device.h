@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "device/device.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvane::test {
+
+// A new phone in a temporary folder, on a manual clock that starts at
+// 2026-03-02 09:00:00 local time (a Monday), zone UTC+8.
+class TestDevice {
+ public:
+  explicit TestDevice(const device::DeviceOptions& options = {});
+
+  device::Device& device() { return *device_; }
+  device::ManualClock& clock() { return clock_; }
+  Platform platform() { return device_->platform(); }
+  FileSystem& files() { return device_->files(); }
+  Registry& registry() { return device_->registry(); }
+  const std::filesystem::path& root() const { return dir_.path(); }
+
+  // Opens the same folder again, as another process would.
+  std::unique_ptr<device::Device> OpenAgain() const;
+
+ private:
+  TempDir dir_;
+  device::ManualClock clock_;
+  std::unique_ptr<device::Device> device_;
+};
+
+}  // namespace orvane::test
