@@ -1,0 +1,47 @@
+#include "app/program_data.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_device.h"
+
+namespace orvane {
+namespace {
+
+constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
+
+std::string Read(FileSystem& fs, std::u16string_view path) {
+  const auto bytes = ReadWholeFile(fs, path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+}
+
+TEST(InstallProgramData, InstallsMissingFilesWithTheirFolders) {
+  test::TestDevice phone;
+  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  EXPECT_EQ(report.installed, 2);
+  EXPECT_EQ(report.failed, 0);
+  EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\Sound\\clip.wav"), "RIFFtest");
+  EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\table.txt"), "shipped table");
+}
+
+TEST(InstallProgramData, KeepsFilesThatAreThereAlready) {
+  test::TestDevice phone;
+  ASSERT_TRUE(CreateDirectories(phone.files(), kFolder));
+  const std::string mine = "edited by the user";
+  ASSERT_TRUE(WriteFileAtomically(phone.files(), u"\\Program Files\\Orvane\\table.txt", mine.data(),
+                                  mine.size()));
+  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  EXPECT_EQ(report.installed, 1);
+  EXPECT_EQ(report.present, 1);
+  EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\table.txt"), mine);
+}
+
+TEST(InstallProgramData, ReportsFailureOnAStoreThatCannotBeWritten) {
+  test::TestDevice phone;
+  phone.device().files().SetWritesFail(true);
+  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  EXPECT_EQ(report.installed, 0);
+  EXPECT_GT(report.failed, 0);
+}
+
+}  // namespace
+}  // namespace orvane
