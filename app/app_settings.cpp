@@ -46,10 +46,10 @@ const DwordSetting kDwords[] = {
 
 // The order Load reads them.
 constexpr const char16_t* kDwordLoadOrder[] = {
-    u"AutoUpdate",  u"ShowNumber",   u"ShowPhoto",    u"AlertLength",    u"StartMin",
-    u"AlertInterval", u"ShowCompany", u"ShowArea",    u"DeleteCallLog",  u"StartHide",
-    u"SecondPerMin", u"TrayIcon",    u"PopUpAcceptDlg", u"AlertTime",    u"AlertType",
-    u"VibrateWay",  u"FirstLetter",  u"ShowSIM",      u"PhoneAlert",     u"ConnectAlert",
+    u"AutoUpdate",    u"ShowNumber",  u"ShowPhoto",      u"AlertLength",   u"StartMin",
+    u"AlertInterval", u"ShowCompany", u"ShowArea",       u"DeleteCallLog", u"StartHide",
+    u"SecondPerMin",  u"TrayIcon",    u"PopUpAcceptDlg", u"AlertTime",     u"AlertType",
+    u"VibrateWay",    u"FirstLetter", u"ShowSIM",        u"PhoneAlert",    u"ConnectAlert",
     u"HangupMode",
 };
 
@@ -104,10 +104,10 @@ const StringSetting kStrings[] = {
 };
 
 constexpr const char16_t* kStringLoadOrder[] = {
-    u"PhoneAlertSound", u"Password",      u"ConnectAlertSound", u"SkinName",
-    u"ALertSound",      u"CurrentProfile", u"CallBackSound",    u"IconList",
-    u"DefaultPhoto",    u"PhotoPath",     u"PowerOffNumber",    u"NotExistNumber",
-    u"IPNumber",        u"RandomRing",    u"BubbleSkinName",    u"Database",
+    u"PhoneAlertSound", u"Password",       u"ConnectAlertSound", u"SkinName",
+    u"ALertSound",      u"CurrentProfile", u"CallBackSound",     u"IconList",
+    u"DefaultPhoto",    u"PhotoPath",      u"PowerOffNumber",    u"NotExistNumber",
+    u"IPNumber",        u"RandomRing",     u"BubbleSkinName",    u"Database",
 };
 
 template <typename Setting, size_t N>

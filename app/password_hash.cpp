@@ -24,8 +24,7 @@ bool Parse(std::u16string_view stored, ParsedHash* out) {
   if (parts.size() != 4 || ToUtf8(parts[0]) != kTag) return false;
   int32_t iterations = 0;
   if (!TryParseDecimal(parts[1], &iterations) || iterations <= 0 ||
-      static_cast<uint32_t>(iterations) > kMaxIterations ||
-      Format(u"%d", iterations) != parts[1]) {
+      static_cast<uint32_t>(iterations) > kMaxIterations || Format(u"%d", iterations) != parts[1]) {
     return false;
   }
   out->iterations = static_cast<uint32_t>(iterations);

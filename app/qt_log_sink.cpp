@@ -20,11 +20,12 @@ void InstallQtLogSink() {
     if (it == categories.end()) {
       auto name = std::string(category);
       auto* stored = new std::string(name);  // QLoggingCategory keeps the pointer
-      it = categories.emplace(name, std::make_unique<QLoggingCategory>(stored->c_str(), QtWarningMsg))
+      it = categories
+               .emplace(name, std::make_unique<QLoggingCategory>(stored->c_str(), QtWarningMsg))
                .first;
     }
-    qCDebug((*it->second)).noquote() << QString::fromUtf8(message.data(),
-                                                          static_cast<qsizetype>(message.size()));
+    qCDebug((*it->second)).noquote()
+        << QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
   });
 }
 

@@ -74,7 +74,9 @@ FileTime ToFileTime(fs::file_time_type time) {
   return static_cast<FileTime>(unix_100ns + kUnixEpochAsFileTime);
 }
 
-fs::path HostFileSystem::HostPath(std::u16string_view path) const { return paths_.ToHost(path); }
+fs::path HostFileSystem::HostPath(std::u16string_view path) const {
+  return paths_.ToHost(path);
+}
 
 std::unique_ptr<File> HostFileSystem::Open(std::u16string_view path, OpenMode mode) {
   const fs::path host = paths_.ToHost(path);
@@ -174,15 +176,13 @@ bool HostFileSystem::MoveFile(std::u16string_view from, std::u16string_view to, 
   return true;
 }
 
-bool HostFileSystem::CopyFile(std::u16string_view from, std::u16string_view to,
-                              bool failIfExists) {
+bool HostFileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) {
   if (writesFail_) return false;
   const fs::path source = paths_.ToHost(from);
   const fs::path target = paths_.ToHost(to);
   std::error_code ec;
   if (source.empty() || target.empty() || !fs::is_regular_file(source, ec)) return false;
-  const auto option =
-      failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+  const auto option = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
   return fs::copy_file(source, target, option, ec) && !ec;
 }
 

@@ -4,14 +4,16 @@
 
 namespace orvane::device {
 
-SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
+SqliteDb::~SqliteDb() {
+  sqlite3_close_v2(db_);
+}
 
-std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file,
-                                         std::string_view schema, std::string* error) {
+std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std::string_view schema,
+                                         std::string* error) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   std::unique_ptr<SqliteDb> db(raw ? new SqliteDb(raw) : nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = db ? db->LastError() : "out of memory";
@@ -39,7 +41,9 @@ bool SqliteDb::Exec(std::string_view sql) {
   return rc == SQLITE_OK;
 }
 
-std::string SqliteDb::LastError() const { return sqlite3_errmsg(db_); }
+std::string SqliteDb::LastError() const {
+  return sqlite3_errmsg(db_);
+}
 
 SqliteStatement::SqliteStatement(const SqliteDb& db, std::string_view sql) {
   if (sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
@@ -49,7 +53,9 @@ SqliteStatement::SqliteStatement(const SqliteDb& db, std::string_view sql) {
   }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+  sqlite3_finalize(stmt_);
+}
 
 SqliteStatement& SqliteStatement::Bind(int index, int64_t value) {
   if (stmt_) sqlite3_bind_int64(stmt_, index, value);
@@ -108,7 +114,9 @@ void SqliteStatement::Reset() {
   last_ = SQLITE_OK;
 }
 
-int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+int64_t SqliteStatement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
 
 bool SqliteStatement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;

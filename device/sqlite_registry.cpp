@@ -22,7 +22,9 @@ CREATE TABLE IF NOT EXISTS reg_values(
   PRIMARY KEY(hive, path, name));
 )sql";
 
-int64_t HiveId(Hive hive) { return hive == Hive::CurrentUser ? 1 : 2; }
+int64_t HiveId(Hive hive) {
+  return hive == Hive::CurrentUser ? 1 : 2;
+}
 
 // LIKE pattern for every key below path ('!' escapes LIKE's wildcards).
 std::u16string SubtreePattern(const std::u16string& path) {
@@ -167,8 +169,8 @@ RegResult SqliteRegistry::DeleteValue(Hive hive, std::u16string_view key,
 std::vector<std::u16string> SqliteRegistry::SubKeys(Hive hive, std::u16string_view key) {
   std::lock_guard lock(mutex_);
   std::vector<std::u16string> names;
-  SqliteStatement q(*db_,
-                    "SELECT name FROM reg_keys WHERE hive=? AND parent=? ORDER BY name COLLATE NOCASE");
+  SqliteStatement q(
+      *db_, "SELECT name FROM reg_keys WHERE hive=? AND parent=? ORDER BY name COLLATE NOCASE");
   q.Bind(1, HiveId(hive)).Bind(2, CanonicalKeyPath(key));
   while (q.Step()) names.push_back(q.Text(0));
   return names;
@@ -177,8 +179,8 @@ std::vector<std::u16string> SqliteRegistry::SubKeys(Hive hive, std::u16string_vi
 std::vector<RegValue> SqliteRegistry::Values(Hive hive, std::u16string_view key) {
   std::lock_guard lock(mutex_);
   std::vector<RegValue> values;
-  SqliteStatement q(*db_,
-                    "SELECT name, type, data FROM reg_values WHERE hive=? AND path=? ORDER BY rowid");
+  SqliteStatement q(
+      *db_, "SELECT name, type, data FROM reg_values WHERE hive=? AND path=? ORDER BY rowid");
   q.Bind(1, HiveId(hive)).Bind(2, CanonicalKeyPath(key));
   while (q.Step()) {
     values.push_back(RegValue{q.Text(0), static_cast<RegType>(q.Int(1)), q.Blob(2)});

@@ -20,8 +20,8 @@ class SqliteRegistry : public Registry {
   bool KeyExists(Hive hive, std::u16string_view key) override;
   RegResult CreateKey(Hive hive, std::u16string_view key, bool* created) override;
   RegResult DeleteKey(Hive hive, std::u16string_view key) override;
-  RegResult QueryValue(Hive hive, std::u16string_view key, std::u16string_view name,
-                       RegType* type, uint8_t* buffer, uint32_t* size) override;
+  RegResult QueryValue(Hive hive, std::u16string_view key, std::u16string_view name, RegType* type,
+                       uint8_t* buffer, uint32_t* size) override;
   RegResult SetValue(Hive hive, std::u16string_view key, std::u16string_view name, RegType type,
                      const uint8_t* data, uint32_t size) override;
   RegResult DeleteValue(Hive hive, std::u16string_view key, std::u16string_view name) override;

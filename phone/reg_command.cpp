@@ -77,7 +77,8 @@ int Query(cli::CommandContext& context, Registry& reg, const std::vector<std::st
   auto& out = context.out();
   if (args.size() == 2) {
     const auto value = ReadValue(reg, key.hive, key.path, ToU16(args[1]));
-    if (!value) return context.Fail("the value " + args[1] + " does not exist in " + FullKeyName(key));
+    if (!value)
+      return context.Fail("the value " + args[1] + " does not exist in " + FullKeyName(key));
     out << FullKeyName(key) << '\n';
     PrintValue(out, *value);
     return 0;
@@ -141,7 +142,8 @@ int Delete(cli::CommandContext& context, Registry& reg, const std::vector<std::s
   }
   if (key.path.empty()) return context.Fail("a hive's root cannot be deleted");
   const RegResult r = reg.DeleteKey(key.hive, key.path);
-  if (r == RegResult::NotFound) return context.Fail("the key " + FullKeyName(key) + " does not exist");
+  if (r == RegResult::NotFound)
+    return context.Fail("the key " + FullKeyName(key) + " does not exist");
   return r == RegResult::Ok ? 0 : context.Fail("cannot delete " + FullKeyName(key));
 }
 

@@ -17,7 +17,9 @@ int64_t DaysFromEpoch(int64_t y, int64_t m, int64_t d) {
   return days_from_0000_03_01 - kEpoch;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 }  // namespace
 
@@ -76,7 +78,9 @@ SystemTime FileTimeToSystemTime(FileTime time) {
   return t;
 }
 
-FileTime Clock::NowLocal() const { return UtcToLocal(NowUtc()); }
+FileTime Clock::NowLocal() const {
+  return UtcToLocal(NowUtc());
+}
 
 FileTime Clock::UtcToLocal(FileTime utc) const {
   const int64_t offset = static_cast<int64_t>(LocalOffsetMinutes()) * 60 * kFileTimePerSecond;

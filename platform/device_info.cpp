@@ -8,6 +8,8 @@ int PlatformVersionTenths(OsVersion os) {
   return os.major * 10 + minor;
 }
 
-bool IsPlatform5OrLater(OsVersion os) { return PlatformVersionTenths(os) >= 50; }
+bool IsPlatform5OrLater(OsVersion os) {
+  return PlatformVersionTenths(os) >= 50;
+}
 
 }  // namespace orvane

@@ -40,8 +40,12 @@ class File {
 
   bool SeekToEnd() { return Seek(Size()); }
   // Reads exactly size bytes or fails.
-  bool ReadExact(void* buffer, size_t size) { return Read(buffer, size) == static_cast<int64_t>(size); }
-  bool WriteAll(const void* data, size_t size) { return Write(data, size) == static_cast<int64_t>(size); }
+  bool ReadExact(void* buffer, size_t size) {
+    return Read(buffer, size) == static_cast<int64_t>(size);
+  }
+  bool WriteAll(const void* data, size_t size) {
+    return Write(data, size) == static_cast<int64_t>(size);
+  }
 };
 
 struct DirEntry {

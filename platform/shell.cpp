@@ -34,9 +34,13 @@ bool CreateShortcut(FileSystem& fs, std::u16string_view path, std::u16string_vie
   return WriteFileAtomically(fs, path, text.data(), text.size());
 }
 
-bool ShortcutExists(const FileSystem& fs, std::u16string_view path) { return fs.FileExists(path); }
+bool ShortcutExists(const FileSystem& fs, std::u16string_view path) {
+  return fs.FileExists(path);
+}
 
-bool DeleteShortcut(FileSystem& fs, std::u16string_view path) { return fs.DeleteFile(path); }
+bool DeleteShortcut(FileSystem& fs, std::u16string_view path) {
+  return fs.DeleteFile(path);
+}
 
 std::optional<std::u16string> ReadShortcutTarget(FileSystem& fs, std::u16string_view path) {
   auto bytes = ReadWholeFile(fs, path);

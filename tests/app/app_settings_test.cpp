@@ -12,7 +12,9 @@ namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 
-std::u16string In(std::u16string_view name) { return kFolder + std::u16string(name); }
+std::u16string In(std::u16string_view name) {
+  return kFolder + std::u16string(name);
+}
 
 class AppSettingsTest : public ::testing::Test {
  protected:
@@ -42,16 +44,26 @@ TEST_F(AppSettingsTest, FirstStartDefaults) {
     uint32_t actual, expected;
     const char* name;
   } ints[] = {
-      {s.AutoUpdate, 1, "AutoUpdate"},        {s.AlertTime, 10, "AlertTime"},
-      {s.ShowArea, 1, "ShowArea"},            {s.ShowCompany, 262, "ShowCompany"},
-      {s.ShowNumber, 1, "ShowNumber"},        {s.FirstLetter, 0, "FirstLetter"},
-      {s.ShowSIM, 1, "ShowSIM"},              {s.PhoneAlert, 1, "PhoneAlert"},
-      {s.AlertType, 1, "AlertType"},          {s.AlertInterval, 60000, "AlertInterval"},
-      {s.SecondPerMin, 53, "SecondPerMin"},   {s.AlertLength, 100, "AlertLength"},
-      {s.StartHide, 0, "StartHide"},          {s.ConnectAlert, 1, "ConnectAlert"},
-      {s.HangupMode, 0, "HangupMode"},        {s.TrayIcon, 1, "TrayIcon"},
-      {s.StartMin, 0, "StartMin"},            {s.PopUpAcceptDlg, 1, "PopUpAcceptDlg"},
-      {s.DeleteCallLog, 0, "DeleteCallLog"},  {s.ShowPhoto, 1, "ShowPhoto"},
+      {s.AutoUpdate, 1, "AutoUpdate"},
+      {s.AlertTime, 10, "AlertTime"},
+      {s.ShowArea, 1, "ShowArea"},
+      {s.ShowCompany, 262, "ShowCompany"},
+      {s.ShowNumber, 1, "ShowNumber"},
+      {s.FirstLetter, 0, "FirstLetter"},
+      {s.ShowSIM, 1, "ShowSIM"},
+      {s.PhoneAlert, 1, "PhoneAlert"},
+      {s.AlertType, 1, "AlertType"},
+      {s.AlertInterval, 60000, "AlertInterval"},
+      {s.SecondPerMin, 53, "SecondPerMin"},
+      {s.AlertLength, 100, "AlertLength"},
+      {s.StartHide, 0, "StartHide"},
+      {s.ConnectAlert, 1, "ConnectAlert"},
+      {s.HangupMode, 0, "HangupMode"},
+      {s.TrayIcon, 1, "TrayIcon"},
+      {s.StartMin, 0, "StartMin"},
+      {s.PopUpAcceptDlg, 1, "PopUpAcceptDlg"},
+      {s.DeleteCallLog, 0, "DeleteCallLog"},
+      {s.ShowPhoto, 1, "ShowPhoto"},
       {s.VibrateWay, 0, "VibrateWay"},
   };
   for (const auto& c : ints) EXPECT_EQ(c.actual, c.expected) << c.name;

@@ -27,7 +27,8 @@ TEST(PasswordHash, RejectsMalformedStoredTexts) {
        {std::u16string(u"1234"), std::u16string(u"pbkdf2-sha256$10$zz$00"),
         std::u16string(u"pbkdf2-sha256$0$00$" + std::u16string(64, u'0')),
         std::u16string(u"pbkdf2-sha256$99999999999$00$" + std::u16string(64, u'0')),
-        std::u16string(u"md5$10$00$" + std::u16string(64, u'0')), good.substr(0, good.size() - 2)}) {
+        std::u16string(u"md5$10$00$" + std::u16string(64, u'0')),
+        good.substr(0, good.size() - 2)}) {
     EXPECT_FALSE(IsPasswordHash(bad)) << ToUtf8(bad);
     EXPECT_FALSE(VerifyPassword(bad, u"x")) << ToUtf8(bad);
   }

@@ -35,11 +35,10 @@ TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
   StartAndStopOrvane();
   const auto query = Phone({"reg", "query", "HKCU\\Software\\Kestrum"});
   ASSERT_EQ(query.exitCode, 0) << query.err;
-  for (const char* line :
-       {"AutoUpdate    REG_DWORD    0x1", "FirstLetter    REG_DWORD    0x0",
-        "ShowCompany    REG_DWORD    0x106", "Password    REG_SZ    \n",
-        "Database    REG_SZ    \\Program Files\\Orvane\\86.dat",
-        "CurrentProfile    REG_SZ    \\Program Files\\Orvane\\ringlyn.ini"}) {
+  for (const char* line : {"AutoUpdate    REG_DWORD    0x1", "FirstLetter    REG_DWORD    0x0",
+                           "ShowCompany    REG_DWORD    0x106", "Password    REG_SZ    \n",
+                           "Database    REG_SZ    \\Program Files\\Orvane\\86.dat",
+                           "CurrentProfile    REG_SZ    \\Program Files\\Orvane\\ringlyn.ini"}) {
     EXPECT_NE(query.out.find(line), std::string::npos) << line << "\n" << query.out;
   }
   std::ifstream link(dir_.path() / "phone" / "Windows" / "Start Menu" / "Orvane.lnk");
@@ -51,7 +50,8 @@ TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
 
 TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
   StartAndStopOrvane();
-  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", "3"}).exitCode, 0);
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", "3"}).exitCode, 0);
   StartAndStopOrvane();
   EXPECT_NE(Phone({"reg", "query", "HKCU\\Software\\Kestrum", "AlertTime"}).out.find("0x3"),
             std::string::npos);
@@ -61,8 +61,14 @@ TEST_F(ProgramsTest, RegistryToolWorksOnBothHivesWithoutTheProgram) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   EXPECT_NE(Phone({"create"}).exitCode, 0);  // exists already
   EXPECT_EQ(Phone({"reg", "set", "HKLM\\Software\\Test", "Name", "REG_SZ", "张三"}).exitCode, 0);
-  EXPECT_EQ(Phone({"reg", "set", "HKEY_CURRENT_USER\\Software\\Test", "Bytes", "REG_BINARY", "00ff"}).exitCode, 0);
-  EXPECT_EQ(Phone({"reg", "set", "HKCU\\Software\\Test", "Script", "REG_SZ", "apw3r", "--no-terminator"}).exitCode, 0);
+  EXPECT_EQ(
+      Phone({"reg", "set", "HKEY_CURRENT_USER\\Software\\Test", "Bytes", "REG_BINARY", "00ff"})
+          .exitCode,
+      0);
+  EXPECT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Test", "Script", "REG_SZ", "apw3r", "--no-terminator"})
+          .exitCode,
+      0);
 
   const auto lm = Phone({"reg", "query", "HKLM\\Software\\Test", "Name"});
   EXPECT_EQ(lm.exitCode, 0);
@@ -120,7 +126,8 @@ TEST_F(ProgramsTest, CreateChoosesTheOlderPlatform) {
 
 TEST_F(ProgramsTest, DialUsesTheIpPrefixAndThePhoneRecordsTheRequest) {
   StartAndStopOrvane();
-  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "IPNumber", "REG_SZ", "17951"}).exitCode, 0);
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "IPNumber", "REG_SZ", "17951"}).exitCode, 0);
   ASSERT_EQ(Ctl({"dial", "13912345678"}).exitCode, 0);
   ASSERT_EQ(Ctl({"dial", "1795113800138000"}).exitCode, 0);
   const auto calls = Phone({"call-requests"});

@@ -5,7 +5,9 @@
 namespace orvane {
 namespace {
 
-std::string HexOf(const Sha256Digest& d) { return ToHex(d.data(), d.size()); }
+std::string HexOf(const Sha256Digest& d) {
+  return ToHex(d.data(), d.size());
+}
 
 TEST(Sha256, MatchesPublishedVectors) {
   EXPECT_EQ(HexOf(Sha256Of("", 0)),

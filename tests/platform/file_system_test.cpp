@@ -20,9 +20,15 @@ TEST(Wildcards, MatchLikeTheFileSearch) {
     std::u16string name, pattern;
     bool match;
   } cases[] = {
-      {u"86.dat", u"*.dat", true},    {u"user.DAT", u"*.dat", true}, {u"86.dat.bak", u"*.dat", false},
-      {u"a.b.ini", u"*.ini", true},   {u"x", u"*", true},            {u"abc", u"a?c", true},
-      {u"ac", u"a?c", false},         {u"aXbXc", u"a*b*c", true},    {u"ab", u"a*b*c", false},
+      {u"86.dat", u"*.dat", true},
+      {u"user.DAT", u"*.dat", true},
+      {u"86.dat.bak", u"*.dat", false},
+      {u"a.b.ini", u"*.ini", true},
+      {u"x", u"*", true},
+      {u"abc", u"a?c", true},
+      {u"ac", u"a?c", false},
+      {u"aXbXc", u"a*b*c", true},
+      {u"ab", u"a*b*c", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.match);

@@ -29,7 +29,7 @@ TEST(PlatformVersion, TakesTheFirstDigitOfTheMinorVersion) {
     int tenths;
     bool from5;
   } cases[] = {
-      {{5, 2}, 52, true}, {{4, 2}, 42, false}, {{4, 21}, 42, false},
+      {{5, 2}, 52, true}, {{4, 2}, 42, false},  {{4, 21}, 42, false},
       {{5, 0}, 50, true}, {{4, 99}, 49, false}, {{6, 5}, 65, true},
   };
   for (const auto& c : cases) {

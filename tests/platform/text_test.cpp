@@ -14,8 +14,10 @@ TEST(Utf8Conversion, RoundTripsChineseAndSupplementaryCharacters) {
 }
 
 TEST(Utf8Conversion, ReplacesMalformedBytesInsteadOfFailing) {
-  EXPECT_EQ(ToU16("a\xFF" "b"), u"a\uFFFDb");
-  EXPECT_EQ(ToU16("\xE4\xB8"), u"\uFFFD\uFFFD");  // truncated sequence
+  EXPECT_EQ(ToU16("a\xFF"
+                  "b"),
+            u"a\uFFFDb");
+  EXPECT_EQ(ToU16("\xE4\xB8"), u"\uFFFD\uFFFD");                    // truncated sequence
   EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
 }
 
@@ -49,8 +51,12 @@ TEST(ParseDecimal, ReadsLikeTheRuntimeLibrary) {
     int32_t value;
     bool digits;
   } cases[] = {
-      {u"12abc", 12, true},  {u"  -7", -7, true}, {u"+5", 5, true},
-      {u"abc", 0, false},    {u"", 0, false},     {u"99999999999", INT32_MAX, true},
+      {u"12abc", 12, true},
+      {u"  -7", -7, true},
+      {u"+5", 5, true},
+      {u"abc", 0, false},
+      {u"", 0, false},
+      {u"99999999999", INT32_MAX, true},
       {u"-99999999999", INT32_MIN, true},
   };
   for (const auto& c : cases) {
