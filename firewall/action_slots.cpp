@@ -26,7 +26,8 @@ std::u16string FitEncoded(std::u16string_view text, size_t limit) {
 }  // namespace
 
 void ActionSlots::Set(int index, std::u16string_view text) {
-  if (index >= 0 && index <= kLastSettable) slots_[index] = FitEncoded(text, kMaxSlotTextUnits);
+  if (index < 0 || index > kLastSettable) return;
+  slots_[index] = FitEncoded(text.substr(0, text.find(u'\0')), kMaxSlotTextUnits);
 }
 
 bool ActionSlots::Empty() const {
