@@ -18,7 +18,9 @@ using Lines = std::vector<std::string>;
 constexpr char16_t kFile[] = u"\\Program Files\\Orvane\\ringlyn.ini";
 constexpr char16_t kOther[] = u"\\Program Files\\Orvane\\profiles\\Work.ini";
 
-std::string Name(const Rule& rule) { return ToUtf8(rule.name()); }
+std::string Name(const Rule& rule) {
+  return ToUtf8(rule.name());
+}
 std::string Slot(const Rule& rule, int index) {
   const std::u16string* text = rule.slots.Text(index);
   return text ? ToUtf8(*text) : "<absent>";
@@ -26,9 +28,7 @@ std::string Slot(const Rule& rule, int index) {
 
 class RuleFileTest : public ::testing::Test {
  protected:
-  RuleFileTest() {
-    CreateDirectories(phone_.files(), u"\\Program Files\\Orvane\\profiles");
-  }
+  RuleFileTest() { CreateDirectories(phone_.files(), u"\\Program Files\\Orvane\\profiles"); }
   FileSystem& fs() { return phone_.files(); }
 
   // A store with something in every part of the file.
@@ -81,15 +81,53 @@ TEST_F(RuleFileTest, AStoreIsWrittenLineByLineInTheFileFormat) {
   const std::string unknown = ToUtf8(LoadString(kStrUnknownRule));
   const Lines expected = {
       "I5",
-      "D", "H1" + contacts, "A2", "E",
-      "F", "H01" + unknown, "A2*", "A5Позвоню позже``Ich rufe zurück", "E",
-      "B", "H1BlackList", "R-3|Anna", "R12|Boss", "NSpam|+791234567", "NAny|", "A0", "A7", "E",
-      "C", "H1Family", "R42|Mom", "A3\x04", "A9\x06", "E",
-      "C", "H0Work", "E",
-      "U", "H11Night", "A0", "A8", "E",
-      "U", "H01Mobile", "R013?????????", "A1?", "E",
-      "U", "H00Service", "R310", "A1\\My Documents\\a b.wav", "A6\\My Documents\\p.jpg", "E",
-      "R", "R-7|SIM Lena|\\Windows\\lena.wav", "R12|Boss|\\Windows\\boss.wav", "E",
+      "D",
+      "H1" + contacts,
+      "A2",
+      "E",
+      "F",
+      "H01" + unknown,
+      "A2*",
+      "A5Позвоню позже``Ich rufe zurück",
+      "E",
+      "B",
+      "H1BlackList",
+      "R-3|Anna",
+      "R12|Boss",
+      "NSpam|+791234567",
+      "NAny|",
+      "A0",
+      "A7",
+      "E",
+      "C",
+      "H1Family",
+      "R42|Mom",
+      "A3\x04",
+      "A9\x06",
+      "E",
+      "C",
+      "H0Work",
+      "E",
+      "U",
+      "H11Night",
+      "A0",
+      "A8",
+      "E",
+      "U",
+      "H01Mobile",
+      "R013?????????",
+      "A1?",
+      "E",
+      "U",
+      "H00Service",
+      "R310",
+      "A1\\My Documents\\a b.wav",
+      "A6\\My Documents\\p.jpg",
+      "E",
+      "R",
+      "R-7|SIM Lena|\\Windows\\lena.wav",
+      "R12|Boss|\\Windows\\boss.wav",
+      "E",
       "End",
   };
   EXPECT_EQ(ReadUtf16File(fs(), kFile), expected);
@@ -124,17 +162,58 @@ TEST_F(RuleFileTest, AWrittenFileReadsBackIdentically) {
 
 TEST_F(RuleFileTest, AHandWrittenFileWithEveryTagLoadsAsWritten) {
   WriteUtf16File(fs(), kFile,
-                 {"I7", "D", "H0stored name", "R5|Zoe", "NHome|123", "A2", "E",
-                  "F", "H01also ignored", "A1?", "E",
-                  "B", "H0Чёрный список", "R-3|Anna", "R0|Nobody", "Rx|Letter", "R8",
-                  "NBoss|+7 (912) 345-67", "NEmpty|", "A0", "A7", "Ax", "E",
-                  "C", "H1Family", "R42|Mom|extra", "A5Call``me", "E",
-                  "U", "H11Night", "R2555", "R3999", "A0", "E",
-                  "Q an unknown tag", "E", "End",
-                  "U", "H10Off", "Rz13", "A9", "Zjunk", "E",
-                  "R", "R12|Anna|\\Windows\\a.wav", "R12|Anna again|\\Windows\\b.wav",
-                  "R0|Zero|\\Windows\\z.wav", "R13|No sound|", "R14|Only a name", "A1x",
-                  "R-2|SIM|\\Windows\\s.wav", "E",
+                 {"I7",
+                  "D",
+                  "H0stored name",
+                  "R5|Zoe",
+                  "NHome|123",
+                  "A2",
+                  "E",
+                  "F",
+                  "H01also ignored",
+                  "A1?",
+                  "E",
+                  "B",
+                  "H0Чёрный список",
+                  "R-3|Anna",
+                  "R0|Nobody",
+                  "Rx|Letter",
+                  "R8",
+                  "NBoss|+7 (912) 345-67",
+                  "NEmpty|",
+                  "A0",
+                  "A7",
+                  "Ax",
+                  "E",
+                  "C",
+                  "H1Family",
+                  "R42|Mom|extra",
+                  "A5Call``me",
+                  "E",
+                  "U",
+                  "H11Night",
+                  "R2555",
+                  "R3999",
+                  "A0",
+                  "E",
+                  "Q an unknown tag",
+                  "E",
+                  "End",
+                  "U",
+                  "H10Off",
+                  "Rz13",
+                  "A9",
+                  "Zjunk",
+                  "E",
+                  "R",
+                  "R12|Anna|\\Windows\\a.wav",
+                  "R12|Anna again|\\Windows\\b.wav",
+                  "R0|Zero|\\Windows\\z.wav",
+                  "R13|No sound|",
+                  "R14|Only a name",
+                  "A1x",
+                  "R-2|SIM|\\Windows\\s.wav",
+                  "E",
                   "End"});
   RuleStore s(fs());
   ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
@@ -340,8 +419,9 @@ TEST_F(RuleFileTest, TextsTooLongForALineAreCutSoThatTheySurviveSaveAndLoad) {
 }
 
 TEST_F(RuleFileTest, NamesAreCutTo39Units) {
-  WriteUtf16File(fs(), kFile, {"C", "H1" + std::string(45, 'g'), "E", "U",
-                               "H01" + std::string(40, 'u') + "\r", "E"});
+  WriteUtf16File(
+      fs(), kFile,
+      {"C", "H1" + std::string(45, 'g'), "E", "U", "H01" + std::string(40, 'u') + "\r", "E"});
   RuleStore s(fs());
   ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
   EXPECT_EQ(Name(*s.groupRules()[0]), std::string(39, 'g'));

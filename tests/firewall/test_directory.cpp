@@ -36,7 +36,8 @@ Contact* TestDirectory::FindContactByNumber(std::u16string_view cleaned, int len
     for (const std::u16string& n : e.numbers) keys.try_emplace(ContactNumberKey(n, 8), &e.contact);
   }
   for (int count : ContactLookupCounts(length)) {
-    const auto it = keys.find(ContactNumberKey(cleaned.substr(0, static_cast<size_t>(length)), count));
+    const auto it =
+        keys.find(ContactNumberKey(cleaned.substr(0, static_cast<size_t>(length)), count));
     if (it != keys.end()) return it->second;
   }
   return nullptr;
