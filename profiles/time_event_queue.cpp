@@ -61,6 +61,7 @@ TimeEvent* TimeEventQueue::AddEvent(std::unique_ptr<TimeEvent> event, bool resta
   TimeEvent* added = event.get();
   {
     std::lock_guard lock(mutex_);
+    ++generation_;
     events_.push_back(std::move(event));
     if (transient) current_ = added;
   }
@@ -78,6 +79,7 @@ std::unique_ptr<TimeEvent> TimeEventQueue::RemoveEvent(const TimeEvent* event, b
   if (it == events_.end()) return nullptr;
   std::unique_ptr<TimeEvent> removed = std::move(*it);
   events_.erase(it);
+  ++generation_;
   if (current_ == event) current_ = nullptr;
   if (!destroy) return removed;
   removed.reset();
@@ -187,12 +189,28 @@ void TimeEventQueue::Run() {
   const auto trigger = events.CreateEvent(kTriggerEventName, false, false);
   const auto change = events.CreateEvent(kTimeChangeEventName, false, false);
 
+  // The start that fired last. Until the clock has moved past it (or the
+  // list changed), that event is not fired for it again.
+  const TimeEvent* firedEvent = nullptr;
+  FileTime firedStart = 0;
+  uint64_t firedGeneration = 0;
+  const auto fire = [&](TimeEvent* event, FileTime start) {
+    firedEvent = event;
+    firedStart = start;
+    firedGeneration = generation_;
+    FireUnderLock(event);
+  };
+
   while (trigger != nullptr && change != nullptr) {
     SystemTime start;
     TimeEvent* next = NextArmable(&start);
     if (next == nullptr) break;  // nothing enabled: the thread ends
     FileTime due = 0;
     SystemTimeToFileTime(start, &due);
+    if (next == firedEvent && due == firedStart && generation_ == firedGeneration) {
+      if (events.WaitFor(*stop_, kSettleMs) == 0) break;
+      continue;
+    }
     const uint32_t timeHandle =
         notifications ? notifications->AddTimeTrigger(triggerTarget, start) : 0;
     const uint32_t changeHandle =
@@ -209,7 +227,7 @@ void TimeEventQueue::Run() {
           // A trigger left over from the event armed before is no reason to
           // fire this one early.
           if (due <= platform_.clock->NowLocal()) {
-            FireUnderLock(next);
+            fire(next, due);
           } else {
             LogDebug("orvane.schedule", "a trigger before the event's time");
           }
@@ -218,19 +236,21 @@ void TimeEventQueue::Run() {
           Resort();
           break;
       }
-      if (!leave && events.WaitFor(*stop_, kSettleMs) == 0) leave = true;
     } else {
       // The phone refused a notification: the worker times the event
       // itself, firing it only once it is due.
       LogDebug("orvane.schedule", "no notification; timing the next event without one");
       const FileTime now = platform_.clock->NowLocal();
       if (due <= now) {
-        FireUnderLock(next);
+        fire(next, due);
       } else {
         const int64_t waitMs = std::min<int64_t>(
             kSelfTimedMaxWaitMs, static_cast<int64_t>((due - now) / kFileTimePerMillisecond) + 1);
-        if (events.WaitFor(*stop_, static_cast<int32_t>(waitMs)) == 0) leave = true;
+        leave = events.WaitFor(*stop_, static_cast<int32_t>(waitMs)) == 0;
       }
+    }
+    if (!leave && firedEvent == next && firedStart == due) {
+      leave = events.WaitFor(*stop_, kSettleMs) == 0;
     }
     if (timeHandle != 0) notifications->Remove(timeHandle);
     if (changeHandle != 0) notifications->Remove(changeHandle);

@@ -95,6 +95,8 @@ class TimeEventQueue {
   std::thread worker_;
   std::atomic<std::thread::id> workerId_{};
   std::atomic<bool> running_{false};
+  // Counts insertions and removals.
+  std::atomic<uint64_t> generation_{0};
 };
 
 }  // namespace orvane

@@ -14,7 +14,9 @@ namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 const std::u16string kMain = u"\\Program Files\\Orvane\\ringlyn.ini";
-std::u16string Profile(std::u16string_view name) { return ProfilePath(kFolder, name); }
+std::u16string Profile(std::u16string_view name) {
+  return ProfilePath(kFolder, name);
+}
 
 class FakeSettings : public ProfileSettings {
  public:
@@ -36,8 +38,7 @@ class ProfilesTest : public ::testing::Test {
   FileSystem& fs() { return phone_.files(); }
   // A profile file with one number rule of that name and a symbol.
   void WriteProfile(std::u16string_view path, const std::string& rule, int symbol = 0) {
-    test::WriteUtf16File(fs(), path,
-                         {"I" + std::to_string(symbol), "U", "H11" + rule, "E", "End"});
+    test::WriteUtf16File(fs(), path, {"I" + std::to_string(symbol), "U", "H11" + rule, "E", "End"});
   }
   std::string RuleInForce() {
     return store_.numberRules().empty() ? "<none>" : ToUtf8(store_.numberRules()[0]->name());

@@ -15,7 +15,9 @@ namespace orvane::test {
 
 class RecordingActions : public ScheduleActions {
  public:
-  void SetCallMode(CallMode mode) override { Add("mode " + std::to_string(static_cast<int>(mode))); }
+  void SetCallMode(CallMode mode) override {
+    Add("mode " + std::to_string(static_cast<int>(mode)));
+  }
   void SwitchProfile(std::u16string_view path) override { Add("switch " + ToUtf8(path)); }
   void SetUnavailableMode(UnavailableMode mode) override {
     Add("unavailable " + std::to_string(static_cast<int>(mode)));

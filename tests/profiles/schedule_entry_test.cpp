@@ -16,11 +16,11 @@ constexpr int32_t kWednesday = 1 << 3;
 
 FileTime Local(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
   FileTime t = 0;
-  EXPECT_TRUE(SystemTimeToFileTime(SystemTime{static_cast<uint16_t>(y), static_cast<uint16_t>(mo),
-                                              0, static_cast<uint16_t>(d),
-                                              static_cast<uint16_t>(h), static_cast<uint16_t>(mi),
-                                              static_cast<uint16_t>(s), static_cast<uint16_t>(ms)},
-                                   &t));
+  EXPECT_TRUE(SystemTimeToFileTime(
+      SystemTime{static_cast<uint16_t>(y), static_cast<uint16_t>(mo), 0, static_cast<uint16_t>(d),
+                 static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(s),
+                 static_cast<uint16_t>(ms)},
+      &t));
   return t;
 }
 
@@ -57,8 +57,7 @@ TEST(NextWeeklyStart, TheNextOccurrenceOnASelectedDay) {
        "Wed 2026-03-11 07:00:00"},
       {"Wednesday only, before its time", 7, 0, kWednesday, Local(2026, 3, 4, 6, 0),
        "Wed 2026-03-04 07:00:00"},
-      {"Sunday, seen on Saturday", 22, 30, 1, Local(2026, 3, 7, 23, 0),
-       "Sun 2026-03-08 22:30:00"},
+      {"Sunday, seen on Saturday", 22, 30, 1, Local(2026, 3, 7, 23, 0), "Sun 2026-03-08 22:30:00"},
       {"every day, still to come", 23, 59, kEveryDay, Local(2026, 3, 2, 9, 0),
        "Mon 2026-03-02 23:59:00"},
       {"every day, past", 7, 0, kEveryDay, Local(2026, 3, 2, 9, 0), "Tue 2026-03-03 07:00:00"},
@@ -177,11 +176,10 @@ TEST(ScheduleChoices, TheEditorsTargetsInOrder) {
                                              "Super flight", "Work", "Home:Office",
                                              "Reject: busy signal", "Reject: number does not exist",
                                              "Reject: phone switched off"}));
-  EXPECT_EQ(stored, (std::vector<std::string>{"PROFILE_NORMAL", "PROFILE_ALLMUTE",
-                                              "PROFILE_NOBORING", "PROFILE_FLIGHTMODE",
-                                              "PROFILE_SUPERFLY", "Work", "Home:Office",
-                                              "PROFILE_HANGUP", "PROFILE_NOTEXIST",
-                                              "PROFILE_SHUTDOWN"}));
+  EXPECT_EQ(stored, (std::vector<std::string>{
+                        "PROFILE_NORMAL", "PROFILE_ALLMUTE", "PROFILE_NOBORING",
+                        "PROFILE_FLIGHTMODE", "PROFILE_SUPERFLY", "Work", "Home:Office",
+                        "PROFILE_HANGUP", "PROFILE_NOTEXIST", "PROFILE_SHUTDOWN"}));
 }
 
 }  // namespace
