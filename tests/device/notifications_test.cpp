@@ -100,8 +100,9 @@ TEST_F(NotificationsTest, ATargetNobodyHoldsIsFiredAndRemovedWithoutHarm) {
 
 TEST_F(NotificationsTest, LeftoversOfAnEndedProgramAreListedAndClearedByTarget) {
   {
-    auto other = phone_.OpenAgain();  // another program of the phone, which then ends
-    ASSERT_NE(other->notifications().AddTimeTrigger(kTarget, {2026, 3, 0, 9, 7, 0, 0, 0}), 0u);
+    // Another program of the phone (on the phone's real clock), which then ends.
+    auto other = phone_.OpenAgain();
+    ASSERT_NE(other->notifications().AddTimeTrigger(kTarget, {2099, 3, 0, 9, 7, 0, 0, 0}), 0u);
     ASSERT_NE(other->notifications().AddEventTrigger(NamedEventTarget(u"trigger"),
                                                      SystemEvent::TimeChange),
               0u);

@@ -207,7 +207,8 @@ TEST_F(TimeEventQueueTest, PersistentEventsAreSavedWhenAddedAndRemoved) {
 TEST_F(TimeEventQueueTest, LeftoverNotificationsOfAnEarlierRunAreCleared) {
   {
     auto earlier = phone_.OpenAgain();
-    earlier->notifications().AddTimeTrigger(NamedEventTarget(kTriggerEventName), At(7, 0, 9));
+    earlier->notifications().AddTimeTrigger(NamedEventTarget(kTriggerEventName),
+                                            SystemTime{2099, 3, 0, 9, 7, 0, 0, 0});
     earlier->notifications().AddEventTrigger(NamedEventTarget(kTimeChangeEventName),
                                              SystemEvent::TimeChange);
     earlier->notifications().AddEventTrigger(NamedEventTarget(u"Someone_Else"),
