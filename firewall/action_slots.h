@@ -69,8 +69,9 @@ class ActionSlots {
     return Has(index) && !slots_[index]->empty() ? (*slots_[index])[0] : 0;
   }
   // Makes the slot present with the text, cut at a zero code unit (the
-  // text's end on the phone) and so that a data file line can hold it. Slot 10 is never set (a data file could not name it: slot
-  // indices are read as one digit); other indices outside 0 to 9 are ignored.
+  // text's end on the phone) and so that a data file line can hold it. Slot 10 is never set (a data
+  // file could not name it: slot indices are read as one digit); other indices outside 0 to 9 are
+  // ignored.
   void Set(int index, std::u16string_view text);
   // Code 0 is the empty text.
   void SetCode(int index, char16_t code) { Set(index, std::u16string_view(&code, code ? 1 : 0)); }

@@ -41,9 +41,15 @@ std::vector<std::u16string> Fields(std::u16string_view line) {
   return SplitFields(RestFrom(line, 1), u"|\r\n");
 }
 
-template <typename T>
-std::unique_ptr<T> NewRule() {
-  return std::unique_ptr<T>(new (std::nothrow) T);
+// Creates a rule, reads its body and appends it; false when there is no
+// memory for the rule.
+template <typename T, typename ReadBody>
+bool AppendRule(std::vector<std::unique_ptr<T>>& list, ReadBody readBody) {
+  std::unique_ptr<T> rule(new (std::nothrow) T);
+  if (!rule) return false;
+  readBody(*rule);
+  list.push_back(std::move(rule));
+  return true;
 }
 
 }  // namespace
@@ -75,20 +81,16 @@ int RuleStore::LoadRules(std::u16string_view path) {
       case u'B':
         ReadGroupRuleBody(*reader, blacklist_);
         break;
-      case u'C': {
-        auto rule = NewRule<GroupRule>();
-        if (!rule) return kRulesOutOfMemory;
-        ReadGroupRuleBody(*reader, *rule);
-        groupRules_.push_back(std::move(rule));
+      case u'C':
+        if (!AppendRule(groupRules_, [&](GroupRule& r) { ReadGroupRuleBody(*reader, r); })) {
+          return kRulesOutOfMemory;
+        }
         break;
-      }
-      case u'U': {
-        auto rule = NewRule<NumberRule>();
-        if (!rule) return kRulesOutOfMemory;
-        ReadNumberRuleBody(*reader, *rule);
-        numberRules_.push_back(std::move(rule));
+      case u'U':
+        if (!AppendRule(numberRules_, [&](NumberRule& r) { ReadNumberRuleBody(*reader, r); })) {
+          return kRulesOutOfMemory;
+        }
         break;
-      }
       case u'R':
         ReadRingLines(*reader);
         break;

@@ -50,9 +50,7 @@ NumberRule& RuleStore::AddNumberRule() {
 }
 
 bool RuleStore::RemoveNumberRule(size_t index) {
-  if (index >= numberRules_.size()) return false;
-  numberRules_.erase(numberRules_.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  return RemoveAt(numberRules_, index);
 }
 
 bool RuleStore::MoveNumberRule(size_t index, bool up) {
@@ -73,8 +71,7 @@ bool RuleStore::RemoveGroupRule(size_t index) {
       if (c.group == rule) c.group = nullptr;
     });
   }
-  groupRules_.erase(groupRules_.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  return RemoveAt(groupRules_, index);
 }
 
 bool RuleStore::MoveGroupRule(size_t index, bool up) {

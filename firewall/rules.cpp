@@ -35,15 +35,10 @@ void GroupRule::AddNumber(std::u16string_view name, std::u16string_view number) 
 }
 
 bool GroupRule::RemoveMember(size_t index) {
-  if (index >= members.size()) return false;
-  members.erase(members.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  return RemoveAt(members, index);
 }
-
 bool GroupRule::RemoveNumber(size_t index) {
-  if (index >= numbers.size()) return false;
-  numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  return RemoveAt(numbers, index);
 }
 
 bool GroupRule::MoveMember(size_t index, bool up) {

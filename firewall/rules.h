@@ -94,6 +94,14 @@ struct RingAssignment {
 // A name or number field of a data file line: cut at "|" and line breaks.
 std::u16string FieldText(std::u16string_view text);
 
+// Erases element index; false when there is none.
+template <typename T>
+bool RemoveAt(std::vector<T>& list, size_t index) {
+  if (index >= list.size()) return false;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
 // Moves element index one place up or down; false when it cannot move.
 template <typename T>
 bool MoveOnePlace(std::vector<T>& list, size_t index, bool up) {

@@ -1,6 +1,7 @@
 #include "profiles/schedule_entry.h"
 
 #include <array>
+#include <functional>
 
 #include "firewall/rule_text.h"
 #include "platform/log.h"
@@ -143,33 +144,26 @@ int ScheduleEntry::Fire() {
   const std::optional<std::u16string> target =
       StartsWith(actionText, kActionPrefix) ? Target() : std::nullopt;
   if (!target || actions_ == nullptr) return kFireResort;
-  const std::pair<const char16_t*, CallMode> modes[] = {
-      {kTargetAllMute, CallMode::AllSilent},
-      {kTargetNoBoring, CallMode::RejectAll},
-      {kTargetFlight, CallMode::Flight},
-      {kTargetSuperFly, CallMode::SuperFlight},
+  ScheduleActions& act = *actions_;
+  const std::pair<const char16_t*, std::function<void()>> effects[] = {
+      {kTargetNormal,
+       [&] {
+         act.SetCallMode(CallMode::Normal);
+         act.SwitchProfile(MainDataFile(programFolder_));
+       }},
+      {kTargetAllMute, [&] { act.SetCallMode(CallMode::AllSilent); }},
+      {kTargetNoBoring, [&] { act.SetCallMode(CallMode::RejectAll); }},
+      {kTargetFlight, [&] { act.SetCallMode(CallMode::Flight); }},
+      {kTargetSuperFly, [&] { act.SetCallMode(CallMode::SuperFlight); }},
+      {kTargetHangup, [&] { act.SetUnavailableMode(UnavailableMode::Busy); }},
+      {kTargetNotExist, [&] { act.SetUnavailableMode(UnavailableMode::NotExist); }},
+      {kTargetShutdown, [&] { act.SetUnavailableMode(UnavailableMode::SwitchedOff); }},
   };
-  for (const auto& [stored, mode] : modes) {
+  for (const auto& [stored, effect] : effects) {
     if (*target == stored) {
-      actions_->SetCallMode(mode);
+      effect();
       return kFireResort;
     }
-  }
-  const std::pair<const char16_t*, UnavailableMode> unavailable[] = {
-      {kTargetHangup, UnavailableMode::Busy},
-      {kTargetNotExist, UnavailableMode::NotExist},
-      {kTargetShutdown, UnavailableMode::SwitchedOff},
-  };
-  for (const auto& [stored, mode] : unavailable) {
-    if (*target == stored) {
-      actions_->SetUnavailableMode(mode);
-      return kFireResort;
-    }
-  }
-  if (*target == kTargetNormal) {
-    actions_->SetCallMode(CallMode::Normal);
-    actions_->SwitchProfile(MainDataFile(programFolder_));
-    return kFireResort;
   }
   // A saved profile. Its name comes from the schedule file and goes into a
   // path: one that would lead out of the profiles folder is not followed.
@@ -179,8 +173,8 @@ int ScheduleEntry::Fire() {
              "refused target " + ToUtf8(*target) + ": " + ProfileResultText(check));
     return kFireResort;
   }
-  actions_->SetCallMode(CallMode::Normal);
-  actions_->SwitchProfile(ProfilePath(programFolder_, *target));
+  act.SetCallMode(CallMode::Normal);
+  act.SwitchProfile(ProfilePath(programFolder_, *target));
   return kFireResort;
 }
 
