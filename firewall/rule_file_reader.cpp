@@ -37,6 +37,21 @@ void ReadSlotLine(std::u16string_view line, ActionSlots& slots) {
   }
 }
 
+// Reads a rule body up to its "E" line (or the end of the file): slot lines
+// go into the slots, every other line to the rule's own handler.
+template <typename Other>
+void ReadBody(Utf16TextReader& reader, ActionSlots& slots, Other other) {
+  std::u16string line;
+  while (reader.ReadLine(&line)) {
+    if (line[0] == u'E') return;
+    if (line[0] == u'A') {
+      ReadSlotLine(line, slots);
+    } else {
+      other(std::u16string_view(line));
+    }
+  }
+}
+
 std::vector<std::u16string> Fields(std::u16string_view line) {
   return SplitFields(RestFrom(line, 1), u"|\r\n");
 }
@@ -105,66 +120,40 @@ int RuleStore::LoadRules(std::u16string_view path) {
 
 void RuleStore::ReadNumberRuleBody(Utf16TextReader& reader, NumberRule& rule) {
   bool haveCondition = false;
-  std::u16string line;
-  while (reader.ReadLine(&line)) {
-    switch (line[0]) {
-      case u'E':
-        return;
-      case u'H':
-        rule.allNumbers = FlagAt(line, 1);
-        rule.enabled = FlagAt(line, 2);
-        rule.SetName(RestFrom(line, 3));
-        break;
-      case u'R':
-        if (haveCondition) break;  // only the first condition of a body counts
-        haveCondition = true;
-        rule.condition = std::make_unique<RuleCondition>(RuleCondition{
-            // A type that is no digit is out of range: the rule then matches
-            // every number.
-            line.size() > 1 && IsDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
-            std::u16string(CutAtLineEnd(RestFrom(line, 2)))});
-        break;
-      case u'A':
-        ReadSlotLine(line, rule.slots);
-        break;
-      default:
-        break;
+  ReadBody(reader, rule.slots, [&](std::u16string_view line) {
+    if (line[0] == u'H') {
+      rule.allNumbers = FlagAt(line, 1);
+      rule.enabled = FlagAt(line, 2);
+      rule.SetName(RestFrom(line, 3));
+    } else if (line[0] == u'R' && !haveCondition) {  // only the first condition counts
+      haveCondition = true;
+      rule.condition = std::make_unique<RuleCondition>(RuleCondition{
+          // A type that is no digit is out of range: the rule then matches
+          // every number.
+          line.size() > 1 && IsDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
+          std::u16string(CutAtLineEnd(RestFrom(line, 2)))});
     }
-  }
+  });
 }
 
 void RuleStore::ReadGroupRuleBody(Utf16TextReader& reader, GroupRule& rule) {
-  std::u16string line;
-  while (reader.ReadLine(&line)) {
-    switch (line[0]) {
-      case u'E':
-        return;
-      case u'H':
-        rule.enabled = FlagAt(line, 1);
-        rule.SetName(RestFrom(line, 2));
-        break;
-      case u'R': {
-        const std::vector<std::u16string> fields = Fields(line);
-        const int32_t id = ParseDecimal(fields[0]);
-        if (id == 0) break;  // no contact has id 0
-        rule.members.push_back(GroupMember{id, fields.size() > 1 ? fields[1] : u""});
-        break;
-      }
-      case u'N': {
-        const std::vector<std::u16string> fields = Fields(line);
-        if (fields.size() < 2) break;  // nothing follows the name
-        std::u16string number = fields[1];
-        CleanNumber(&number);
-        rule.numbers.push_back(ListedNumber{fields[0], std::move(number)});
-        break;
-      }
-      case u'A':
-        ReadSlotLine(line, rule.slots);
-        break;
-      default:
-        break;
+  ReadBody(reader, rule.slots, [&](std::u16string_view line) {
+    if (line[0] == u'H') {
+      rule.enabled = FlagAt(line, 1);
+      rule.SetName(RestFrom(line, 2));
+    } else if (line[0] == u'R') {
+      const std::vector<std::u16string> fields = Fields(line);
+      const int32_t id = ParseDecimal(fields[0]);
+      if (id == 0) return;  // no contact has id 0
+      rule.members.push_back(GroupMember{id, fields.size() > 1 ? fields[1] : u""});
+    } else if (line[0] == u'N') {
+      const std::vector<std::u16string> fields = Fields(line);
+      if (fields.size() < 2) return;  // nothing follows the name
+      std::u16string number = fields[1];
+      CleanNumber(&number);
+      rule.numbers.push_back(ListedNumber{fields[0], std::move(number)});
     }
-  }
+  });
 }
 
 void RuleStore::ReadRingLines(Utf16TextReader& reader) {
