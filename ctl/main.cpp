@@ -11,6 +11,16 @@ const orvane::cli::Command kCommands[] = {
      orvane::ctl::NumberCommand},
     {"dial", "NUMBER", "ask the phone to call a number with the IP-dial prefix of the settings",
      orvane::ctl::DialCommand},
+    {"rules", "[FILE]",
+     "print the firewall data file in force (or FILE, a device path or a name in the program "
+     "folder)",
+     orvane::ctl::RulesCommand},
+    {"classify", "NUMBER...",
+     "tell which firewall rule applies to each caller's number and what it does; numbers also "
+     "from stdin",
+     orvane::ctl::ClassifyCommand},
+    {"schedule", "", "list the schedule entries with their targets and next starts",
+     orvane::ctl::ScheduleCommand},
 };
 
 }  // namespace

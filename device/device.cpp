@@ -58,6 +58,14 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
   device->info_ = std::make_unique<StoredDeviceInfo>(*device->store_);
   device->callRequester_ = std::make_unique<RecordingCallRequester>(
       *device->store_, [raw = device.get()] { return raw->clock().NowUtc(); });
+  device->events_ = std::make_unique<DeviceEvents>();
+  device->notifications_ = DeviceNotifications::Open(paths.SystemFolder() / kStoreFile,
+                                                     *device->events_, device->clock_, error);
+  if (!device->notifications_) return nullptr;
+  device->sounds_ = EventSoundLog::Open(
+      paths.SystemFolder() / kStoreFile, *device->registry_, device->files_,
+      [raw = device.get()] { return raw->clock().NowUtc(); }, error);
+  if (!device->sounds_) return nullptr;
   return device;
 }
 
@@ -69,6 +77,9 @@ Platform Device::platform() {
   p.shell = &shell_;
   p.info = info_.get();
   p.calls = callRequester_.get();
+  p.events = events_.get();
+  p.notifications = notifications_.get();
+  p.sounds = sounds_.get();
   return p;
 }
 

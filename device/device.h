@@ -8,8 +8,11 @@
 #include <string>
 
 #include "device/device_clock.h"
+#include "device/device_events.h"
+#include "device/device_notifications.h"
 #include "device/device_services.h"
 #include "device/device_store.h"
+#include "device/event_sound_log.h"
 #include "device/host_file_system.h"
 #include "device/sqlite_registry.h"
 #include "platform/platform.h"
@@ -50,9 +53,15 @@ class Device {
   DeviceShell& shell() { return shell_; }
   StoredDeviceInfo& info() { return *info_; }
   RecordingCallRequester& callRequester() { return *callRequester_; }
+  DeviceEvents& events() { return *events_; }
+  DeviceNotifications& notifications() { return *notifications_; }
+  EventSoundLog& sounds() { return *sounds_; }
 
   // Replaces the device clock for this process (tests use a ManualClock).
-  void UseClock(Clock* clock) { clock_ = clock ? clock : deviceClock_.get(); }
+  void UseClock(Clock* clock) {
+    clock_ = clock ? clock : deviceClock_.get();
+    notifications_->UseClock(clock_);
+  }
 
  private:
   Device(DevicePaths paths, std::u16string moduleFileName);
@@ -66,6 +75,9 @@ class Device {
   Clock* clock_ = nullptr;
   std::unique_ptr<StoredDeviceInfo> info_;
   std::unique_ptr<RecordingCallRequester> callRequester_;
+  std::unique_ptr<DeviceEvents> events_;
+  std::unique_ptr<DeviceNotifications> notifications_;
+  std::unique_ptr<EventSoundLog> sounds_;
 };
 
 }  // namespace orvane::device

@@ -32,6 +32,7 @@ void DeviceClock::Refresh() const {
   }
   offsetMs_ = store_.IntProperty("clock.offset_ms", 0);
   zoneMinutes_ = static_cast<int32_t>(store_.IntProperty("clock.zone_minutes", 0));
+  sets_ = static_cast<uint64_t>(store_.IntProperty("clock.sets", 0));
   refreshed_ = now;
 }
 
@@ -56,9 +57,17 @@ uint32_t DeviceClock::TickCount() const {
   return static_cast<uint32_t>(ms);
 }
 
+uint64_t DeviceClock::SetCount() const {
+  Refresh();
+  std::lock_guard lock(mutex_);
+  return sets_;
+}
+
 bool DeviceClock::Shift(int64_t deltaMs) {
   const int64_t offset = store_.IntProperty("clock.offset_ms", 0) + deltaMs;
   if (!store_.SetProperty("clock.offset_ms", std::to_string(offset))) return false;
+  // Watchers in every process of the device take a new count as a time change.
+  store_.SetProperty("clock.sets", std::to_string(store_.IntProperty("clock.sets", 0) + 1));
   std::lock_guard lock(mutex_);
   refreshed_ = {};
   return true;
@@ -78,7 +87,7 @@ bool DeviceClock::SetLocal(const SystemTime& local) {
 bool ManualClock::SetLocal(const SystemTime& local) {
   FileTime target = 0;
   if (!SystemTimeToFileTime(local, &target)) return false;
-  utc_ = LocalToUtc(target);
+  SetUtc(LocalToUtc(target));
   return true;
 }
 

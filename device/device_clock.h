@@ -20,8 +20,10 @@ class DeviceClock : public Clock {
   FileTime NowUtc() const override;
   int32_t LocalOffsetMinutes() const override;
   uint32_t TickCount() const override;
+  uint64_t SetCount() const override;
 
-  // Moves the phone's time by delta milliseconds (persisted for all processes).
+  // Moves the phone's time by delta milliseconds (persisted for all processes);
+  // every process of the device sees the clock as set.
   bool Shift(int64_t deltaMs);
   // Sets the phone's local time (persisted for all processes).
   bool SetLocal(const SystemTime& local);
@@ -34,6 +36,7 @@ class DeviceClock : public Clock {
   mutable std::chrono::steady_clock::time_point refreshed_{};
   mutable int64_t offsetMs_ = 0;
   mutable int32_t zoneMinutes_ = 0;
+  mutable uint64_t sets_ = 0;
 };
 
 // A clock that stands still until a test moves it. The tick count moves with it.
@@ -45,8 +48,13 @@ class ManualClock : public Clock {
   FileTime NowUtc() const override { return utc_.load(); }
   int32_t LocalOffsetMinutes() const override { return zoneMinutes_.load(); }
   uint32_t TickCount() const override { return ticks_.load(); }
+  uint64_t SetCount() const override { return sets_.load(); }
 
-  void SetUtc(FileTime utc) { utc_ = utc; }
+  // Setting the clock counts as a time change; Advance is time passing.
+  void SetUtc(FileTime utc) {
+    utc_ = utc;
+    ++sets_;
+  }
   // Sets local time; returns false for an invalid calendar time.
   bool SetLocal(const SystemTime& local);
   void SetZone(int32_t minutes) { zoneMinutes_ = minutes; }
@@ -56,6 +64,7 @@ class ManualClock : public Clock {
   std::atomic<FileTime> utc_;
   std::atomic<int32_t> zoneMinutes_;
   std::atomic<uint32_t> ticks_{0};
+  std::atomic<uint64_t> sets_{0};
 };
 
 // The host's current UTC time as a file time.

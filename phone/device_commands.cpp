@@ -6,8 +6,6 @@
 #include "platform/text.h"
 
 namespace orvane::phone {
-namespace {
-
 std::string FormatTime(const SystemTime& t) {
   char text[64];
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -15,6 +13,8 @@ std::string FormatTime(const SystemTime& t) {
                 t.hour, t.minute, t.second, kDays[t.dayOfWeek % 7]);
   return text;
 }
+
+namespace {
 
 bool ParseVersion(const std::string& text, OsVersion* os) {
   int major = 0, minor = 0;

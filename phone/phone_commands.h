@@ -13,5 +13,10 @@ int InfoCommand(cli::CommandContext& context, const std::vector<std::string>& ar
 int RegCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int ClockCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int CallRequestsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int SoundsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int NotificationsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+
+// "YYYY-MM-DD HH:MM:SS Ddd".
+std::string FormatTime(const SystemTime& t);
 
 }  // namespace orvane::phone

@@ -47,6 +47,9 @@ class Clock {
   virtual int32_t LocalOffsetMinutes() const = 0;
   // Milliseconds since the phone started; wraps after 49.7 days like the phone's tick count.
   virtual uint32_t TickCount() const = 0;
+  // How many times the clock has been set (time passing does not count); a
+  // change tells a watcher that the time jumped. 0 for a clock never set.
+  virtual uint64_t SetCount() const { return 0; }
 
   FileTime NowLocal() const;
   SystemTime LocalTime() const { return FileTimeToSystemTime(NowLocal()); }

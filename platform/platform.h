@@ -5,9 +5,12 @@
 
 #include "platform/clock.h"
 #include "platform/device_info.h"
+#include "platform/events.h"
 #include "platform/file_system.h"
+#include "platform/notifications.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "platform/telephony.h"
 
 namespace orvane {
@@ -19,6 +22,9 @@ struct Platform {
   Shell* shell = nullptr;
   DeviceInfo* info = nullptr;
   CallRequester* calls = nullptr;
+  EventService* events = nullptr;
+  Notifications* notifications = nullptr;
+  EventSounds* sounds = nullptr;
 };
 
 }  // namespace orvane

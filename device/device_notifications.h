@@ -1,0 +1,79 @@
+// User notifications of the simulated phone. Registrations are kept in the
+// device's store, so that every process of the device sees them (and
+// leftovers of a program that ended survive, as on the phone). The
+// registrations a process makes are armed in that process: a dispatcher
+// thread watches the device clock and, when a time notification is due or
+// the clock has been set, sets the named events of the targets.
+//
+// The dispatcher looks at the clock every few milliseconds rather than
+// sleeping until a due time, so that a clock that jumps (a ManualClock moved
+// by a test, the device clock set by "orvane-phone clock" from another
+// process) is followed at once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/device_events.h"
+#include "device/sqlite_db.h"
+#include "platform/notifications.h"
+
+namespace orvane::device {
+
+class DeviceNotifications : public Notifications {
+ public:
+  // Opens the registrations in the store file; events receive the signals.
+  static std::unique_ptr<DeviceNotifications> Open(const std::filesystem::path& file,
+                                                   DeviceEvents& events, const Clock* clock,
+                                                   std::string* error);
+  ~DeviceNotifications() override;
+
+  uint32_t AddTimeTrigger(std::u16string_view target, const SystemTime& localTime) override;
+  uint32_t AddEventTrigger(std::u16string_view target, SystemEvent event) override;
+  bool Remove(uint32_t handle) override;
+  std::vector<NotificationInfo> List() override;
+
+  // The clock the dispatcher follows (the device swaps in a test clock).
+  void UseClock(const Clock* clock) { clock_ = clock; }
+  // Test switch: registrations fail, as when the phone refuses them.
+  void SetFails(bool fail) { fails_ = fail; }
+
+ private:
+  struct Armed {
+    uint32_t handle = 0;
+    NotificationKind kind = NotificationKind::Time;
+    std::u16string target;
+    FileTime localTime = 0;
+    SystemEvent event = SystemEvent::TimeChange;
+    // The clock and its set count when a time-change notification was armed
+    // or last fired: only a later setting of that clock fires it.
+    const Clock* clock = nullptr;
+    uint64_t clockSets = 0;
+  };
+
+  DeviceNotifications(std::unique_ptr<SqliteDb> db, DeviceEvents& events, const Clock* clock);
+  uint32_t Insert(const Armed& armed);
+  void Arm(Armed armed);
+  void Dispatch();
+  void Fire(const Armed& armed);
+
+  std::mutex dbMutex_;
+  std::unique_ptr<SqliteDb> db_;
+  DeviceEvents& events_;
+  std::atomic<const Clock*> clock_;
+  std::atomic<bool> fails_{false};
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Armed> armed_;
+  bool stopping_ = false;
+  std::thread dispatcher_;
+};
+
+}  // namespace orvane::device

@@ -1,0 +1,71 @@
+#include "firewall/number_voice.h"
+
+#include <algorithm>
+
+#include "firewall/rule_store.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "platform/wav.h"
+
+namespace orvane {
+
+std::u16string NumberVoice::ClipPath(std::u16string_view programFolder, int clip) {
+  if (clip == kClosingClip) return Format(u"%sSound\\callin.wav", programFolder);
+  return Format(u"%sSound\\%d.wav", programFolder, clip);
+}
+
+int NumberVoice::Load(FileSystem& files, std::u16string_view programFolder) {
+  int count = 0;
+  for (int i = 0; i <= kClosingClip; ++i) {
+    clips_[i].reset();
+    auto bytes = ReadWholeFile(files, ClipPath(programFolder, i));
+    if (!bytes || bytes->size() < kCanonicalWavHeaderBytes) {
+      LogDebug("orvane.firewall", "voice clip missing: " + ToUtf8(ClipPath(programFolder, i)));
+      continue;
+    }
+    // The header's data length, but never more than the file holds.
+    const uint32_t stated = ReadLe32(bytes->data() + kWavDataLengthOffset);
+    const auto present = static_cast<uint32_t>(
+        std::min<size_t>(bytes->size() - kCanonicalWavHeaderBytes, UINT32_MAX));
+    clips_[i] = Clip{std::move(*bytes), std::min(stated, present)};
+    ++count;
+  }
+  loaded_ = true;
+  return count;
+}
+
+void NumberVoice::Free() {
+  for (auto& clip : clips_) clip.reset();
+  loaded_ = false;
+}
+
+bool NumberVoice::BuildSpokenNumber(FileSystem& files, std::u16string_view number) const {
+  if (number.empty()) return false;
+  std::vector<uint8_t> out;
+  uint32_t total = 0;
+  const auto append = [&](const Clip& clip) {
+    if (out.empty()) {
+      out.assign(clip.bytes.begin(), clip.bytes.begin() + kCanonicalWavHeaderBytes);
+    }
+    total += clip.dataLength;
+    const auto data = clip.bytes.begin() + kCanonicalWavHeaderBytes;
+    out.insert(out.end(), data, data + clip.dataLength);
+  };
+  for (char16_t c : number) {
+    if (c >= u'0' && c <= u'9' && clips_[c - u'0']) append(*clips_[c - u'0']);
+  }
+  if (clips_[kClosingClip]) append(*clips_[kClosingClip]);
+  if (out.empty()) return false;
+  WriteLe32(out.data() + kWavDataLengthOffset, total);
+  WriteLe32(out.data() + kWavRiffLengthOffset, total + 36);
+  return WriteFileAtomically(files, kSpokenNumberFile, out.data(), out.size());
+}
+
+void UpdateNumberVoice(NumberVoice& voice, const RuleStore& store, FileSystem& files,
+                       std::u16string_view programFolder) {
+  const bool needed = store.NeedsNumberSpeech();
+  if (needed && !voice.loaded()) voice.Load(files, programFolder);
+  if (!needed && voice.loaded()) voice.Free();
+}
+
+}  // namespace orvane

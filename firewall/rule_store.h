@@ -1,0 +1,140 @@
+// RuleStore: the whole firewall configuration. It is the Unknown rule (for
+// callers who are no contacts), the Contact rule (for contacts in no group),
+// the blacklist, the group rules and the number rules, plus the ring tones
+// of single contacts. It is kept in one UTF-16 firewall data file
+// ("ringlyn.ini" or a profile), and attached to the contacts of the contact
+// directory: each contact may point at its group rule and its ring tone.
+//
+// The store has no lock of its own; changes of contact links are made under
+// the directory's lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callerid/contact_directory.h"
+#include "firewall/call_match.h"
+#include "firewall/rules.h"
+#include "platform/file_system.h"
+
+namespace orvane {
+
+class Utf16TextReader;
+class Utf16TextWriter;
+
+inline constexpr char16_t kMainDataFileName[] = u"ringlyn.ini";
+
+// LoadRules results.
+inline constexpr int kRulesRead = 0;
+inline constexpr int kRulesFileMissing = 1;  // cannot be opened: defaults applied
+inline constexpr int kRulesOutOfMemory = 2;  // a rule could not be created: reading stopped
+
+// SaveRules: keep the stored icon index.
+inline constexpr int kKeepIconIndex = -1;
+
+// String resources that name the fixed rules and an unknown caller.
+inline constexpr uint32_t kStrUnknownCaller = 40012;
+inline constexpr uint32_t kStrUnknownRule = 40383;
+inline constexpr uint32_t kStrContactRule = 40384;
+inline constexpr uint32_t kStrBlacklist = 40398;
+
+class RuleStore : public ContactLinker {
+ public:
+  using RingMap = std::map<int32_t, std::unique_ptr<RingAssignment>>;
+
+  // The default state: every rule enabled, the blacklist hangs up, nothing
+  // else set. The directory may come later (SetDirectory).
+  explicit RuleStore(FileSystem& files, ContactDirectory* directory = nullptr);
+  ~RuleStore() override;
+  RuleStore(const RuleStore&) = delete;
+  RuleStore& operator=(const RuleStore&) = delete;
+
+  void SetDirectory(ContactDirectory* directory) { directory_ = directory; }
+  ContactDirectory* directory() const { return directory_; }
+
+  // Reads a firewall data file in place of the current contents; returns
+  // kRulesRead, kRulesFileMissing (the defaults stay, with the random skin
+  // for unknown callers and contacts) or kRulesOutOfMemory. The path is
+  // remembered either way. Contact links are dropped; run LinkContacts.
+  int LoadRules(std::u16string_view path);
+  // Writes the whole store, replacing the file atomically: to path (then
+  // remembered), or with an empty path to the remembered one; with an icon
+  // index other than kKeepIconIndex that index goes into the file (the
+  // stored one is not changed). 1 when written, 0 when not (the old file
+  // is left as it was).
+  int SaveRules(std::u16string_view path = {}, int iconIndex = kKeepIconIndex);
+
+  NumberRule& unknownRule() { return unknownRule_; }
+  const NumberRule& unknownRule() const { return unknownRule_; }
+  GroupRule& contactRule() { return contactRule_; }
+  const GroupRule& contactRule() const { return contactRule_; }
+  GroupRule& blacklist() { return blacklist_; }
+  const GroupRule& blacklist() const { return blacklist_; }
+  const std::vector<std::unique_ptr<GroupRule>>& groupRules() const { return groupRules_; }
+  const std::vector<std::unique_ptr<NumberRule>>& numberRules() const { return numberRules_; }
+  const RingMap& ringMap() const { return ringMap_; }
+  const std::u16string& path() const { return path_; }
+  void SetPath(std::u16string_view path) { path_ = path; }
+  uint16_t iconIndex() const { return iconIndex_; }
+  void SetIconIndex(uint16_t index) { iconIndex_ = index; }
+
+  // The editors' operations. Added rules go to the end of their list; the
+  // order of the number rules is the order in which they are tried.
+  NumberRule& AddNumberRule();
+  bool RemoveNumberRule(size_t index);
+  bool MoveNumberRule(size_t index, bool up);
+  GroupRule& AddGroupRule();
+  // Also drops the links of contacts to the rule.
+  bool RemoveGroupRule(size_t index);
+  bool MoveGroupRule(size_t index, bool up);
+
+  // Gives a contact its own ring tone, replacing an earlier one.
+  void SetContactRing(Contact& contact, std::u16string_view sound);
+  bool RemoveContactRing(Contact& contact);
+  // Files a ring tone by contact id, as a data file's ring line does; an
+  // id already present keeps its entry. False for id 0 or no sound.
+  bool AddRing(int32_t id, std::u16string_view name, std::u16string_view sound);
+
+  // True when an enabled number or group rule, the Unknown rule or the
+  // Contact rule speaks the caller's number (slot 1 starting with "?").
+  bool NeedsNumberSpeech() const;
+  // Mirrors the option that removes blacklisted calls from the phone's call
+  // log into the blacklist's slot 7; true when that changed the slot.
+  bool SetBlacklistLogRemoval(bool on);
+
+  // Attaches the contacts of the directory to their group rules and ring
+  // tones (full: from scratch). Takes the directory's lock.
+  void LinkContacts(bool full) override;
+  // True once LinkContacts has run on the current contents.
+  bool linked() const { return linked_; }
+
+  // Decides which rule applies to a caller's number; the number is cleaned
+  // in place. Returns the kind (kMatchNumberRule, kMatchGroup, kMatchDefault).
+  int ClassifyNumber(std::u16string* number, CallMatch* match) const;
+
+ private:
+  void ResetToDefaults();
+  void DropContactLinks();
+  void ReadNumberRuleBody(Utf16TextReader& reader, NumberRule& rule);
+  void ReadGroupRuleBody(Utf16TextReader& reader, GroupRule& rule);
+  void ReadRingLines(Utf16TextReader& reader);
+  void WriteRingLines(Utf16TextWriter& out);
+
+  FileSystem& files_;
+  ContactDirectory* directory_ = nullptr;
+  NumberRule unknownRule_;
+  GroupRule contactRule_;
+  GroupRule blacklist_;
+  std::vector<std::unique_ptr<GroupRule>> groupRules_;
+  std::vector<std::unique_ptr<NumberRule>> numberRules_;
+  RingMap ringMap_;
+  std::u16string path_;
+  uint16_t iconIndex_ = 0;
+  bool linked_ = false;
+};
+
+}  // namespace orvane

@@ -1,0 +1,249 @@
+// Profile files and the operations on them.
+#include "profiles/profiles.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text.h"
+#include "resources/string_table.h"
+#include "tests/firewall/test_directory.h"
+#include "tests/support/test_device.h"
+#include "tests/support/utf16_file.h"
+
+namespace orvane {
+namespace {
+
+constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
+const std::u16string kMain = u"\\Program Files\\Orvane\\ringlyn.ini";
+std::u16string Profile(std::u16string_view name) {
+  return ProfilePath(kFolder, name);
+}
+
+class FakeSettings : public ProfileSettings {
+ public:
+  std::u16string CurrentProfile() const override { return current; }
+  void SetCurrentProfile(std::u16string_view path) override {
+    current = path;
+    ++saves;
+  }
+  bool DeleteBlacklistedCalls() const override { return deleteBlacklisted; }
+
+  std::u16string current = kMain;
+  int saves = 0;
+  bool deleteBlacklisted = false;
+};
+
+class ProfilesTest : public ::testing::Test {
+ protected:
+  ProfilesTest() { CreateDirectories(fs(), kFolder); }
+  FileSystem& fs() { return phone_.files(); }
+  // A profile file with one number rule of that name and a symbol.
+  void WriteProfile(std::u16string_view path, const std::string& rule, int symbol = 0) {
+    test::WriteUtf16File(fs(), path, {"I" + std::to_string(symbol), "U", "H11" + rule, "E", "End"});
+  }
+  std::string RuleInForce() {
+    return store_.numberRules().empty() ? "<none>" : ToUtf8(store_.numberRules()[0]->name());
+  }
+
+  test::TestDevice phone_;
+  test::TestDirectory directory_;
+  RuleStore store_{phone_.files(), &directory_};
+  FakeSettings settings_;
+  int refreshed_ = 0;
+  Profiles profiles_{fs(), kFolder, store_, settings_, [this] { ++refreshed_; }};
+};
+
+TEST_F(ProfilesTest, FilesAndFolders) {
+  EXPECT_EQ(ProfileFolder(kFolder), u"\\Program Files\\Orvane\\profiles");
+  EXPECT_EQ(Profile(u"Work"), u"\\Program Files\\Orvane\\profiles\\Work.ini");
+  EXPECT_EQ(MainDataFile(kFolder), kMain);
+}
+
+TEST_F(ProfilesTest, TheListNamesEachIniFileWithoutItsExtension) {
+  EXPECT_TRUE(ListProfiles(fs(), kFolder).empty());  // no folder yet
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  EXPECT_TRUE(ListProfiles(fs(), kFolder).empty());
+  WriteProfile(Profile(u"a.b"), "x");
+  WriteProfile(Profile(u"Work"), "x");
+  test::WriteUtf16File(fs(), u"\\Program Files\\Orvane\\profiles\\notes.txt", {"x"});
+  CreateDirectories(fs(), u"\\Program Files\\Orvane\\profiles\\folder.ini");
+  std::vector<std::string> names;
+  for (const auto& n : ListProfiles(fs(), kFolder)) names.push_back(ToUtf8(n));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.b", "Work"}));  // as the folder lists them
+}
+
+TEST_F(ProfilesTest, TheSymbolIsTheNumberOfTheFirstLine) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Seven"), "x", 7);
+  test::WriteUtf16File(fs(), Profile(u"NoIcon"), {"U", "I5"});
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Seven")), 7);
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"NoIcon")), 0);
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Missing")), 0);
+}
+
+TEST_F(ProfilesTest, DisplayNames) {
+  EXPECT_EQ(ProfileDisplayName(kMain), LoadString(kStrDefaultProfile));
+  EXPECT_EQ(ProfileDisplayName(Profile(u"a.b")), u"a.b");
+}
+
+TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
+  const struct {
+    std::u16string name;
+    ProfileResult result;
+  } cases[] = {
+      {u"Work", ProfileResult::Done},
+      {u"Home:Office", ProfileResult::Done},
+      {u"a..b", ProfileResult::Done},
+      {u"Ночь", ProfileResult::Done},
+      {u"", ProfileResult::EmptyName},
+      {u"..", ProfileResult::NameLeavesFolder},
+      {u".", ProfileResult::NameLeavesFolder},
+      {u"..\\..\\Windows\\x", ProfileResult::NameLeavesFolder},
+      {u"../x", ProfileResult::NameLeavesFolder},
+      {u"a\\b", ProfileResult::NameLeavesFolder},
+      {std::u16string(u"a\0b", 3), ProfileResult::InvalidName},
+      {u"tab\there", ProfileResult::InvalidName},
+      {std::u16string(230, u'n'), ProfileResult::NameTooLong},
+      {std::u16string(200, u'n'), ProfileResult::Done},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CheckProfileName(kFolder, c.name), c.result) << ToUtf8(c.name);
+  }
+}
+
+TEST_F(ProfilesTest, SwitchingLoadsTheProfileAndRefreshesEverything) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Work"), "WorkRule");
+  Contact& boris = directory_.Add(2, u"Boris");
+  test::WriteUtf16File(fs(), Profile(u"Family"), {"C", "H1Family", "R2|Boris", "E"});
+  settings_.deleteBlacklisted = true;
+
+  EXPECT_TRUE(profiles_.SwitchProfile(Profile(u"Work")));
+  EXPECT_EQ(RuleInForce(), "WorkRule");
+  EXPECT_EQ(settings_.current, Profile(u"Work"));
+  EXPECT_EQ(settings_.saves, 1);
+  EXPECT_EQ(refreshed_, 1);
+  EXPECT_TRUE(store_.blacklist().slots.Has(kSlotDeleteFromLog));
+  EXPECT_EQ(store_.path(), Profile(u"Work"));
+
+  EXPECT_TRUE(profiles_.SwitchProfile(Profile(u"Family")));
+  EXPECT_EQ(boris.group, store_.groupRules()[0].get());  // linked afresh
+}
+
+TEST_F(ProfilesTest, SwitchingToTheProfileInForceDoesNothingNotEvenAReload) {
+  WriteProfile(kMain, "Main");
+  ASSERT_EQ(store_.LoadRules(kMain), kRulesRead);
+  store_.AddNumberRule().SetName(u"Unsaved");
+  EXPECT_FALSE(profiles_.SwitchProfile(kMain));
+  EXPECT_EQ(store_.numberRules().size(), 2u);
+  EXPECT_EQ(settings_.saves, 0);
+  EXPECT_EQ(refreshed_, 0);
+}
+
+TEST_F(ProfilesTest, AMissingProfileFallsBackToTheMainDataFileAsItIs) {
+  WriteProfile(kMain, "Main");
+  settings_.current = Profile(u"Work");
+  EXPECT_TRUE(profiles_.SwitchProfile(Profile(u"Deleted")));
+  EXPECT_EQ(settings_.current, kMain);
+  EXPECT_EQ(store_.path(), kMain);
+  EXPECT_EQ(RuleInForce(), "Main");  // read, not reset: a later save keeps it
+  ASSERT_EQ(store_.SaveRules(), 1);
+  EXPECT_FALSE(fs().FileExists(Profile(u"Deleted")));
+}
+
+TEST_F(ProfilesTest, SaveAsWritesTheStoreInForceAndSwitchesToIt) {
+  store_.AddNumberRule().SetName(u"Mine");
+  EXPECT_EQ(profiles_.SaveAs(u"Night", 4), ProfileResult::Done);
+  EXPECT_EQ(settings_.current, Profile(u"Night"));
+  EXPECT_EQ(store_.iconIndex(), 4);
+  EXPECT_EQ(store_.path(), Profile(u"Night"));
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Night")), 4);
+  EXPECT_EQ(refreshed_, 1);
+  EXPECT_EQ(profiles_.SaveAs(u"night", 1), ProfileResult::AlreadyExists);
+  EXPECT_EQ(profiles_.SaveAs(u"..\\Orvane2", 1), ProfileResult::NameLeavesFolder);
+  EXPECT_EQ(profiles_.SaveAs(u"", 1), ProfileResult::EmptyName);
+  EXPECT_EQ(FindFiles(fs(), u"\\Program Files\\*").size(), 0u);
+  EXPECT_EQ(ListProfiles(fs(), kFolder).size(), 1u);
+}
+
+TEST_F(ProfilesTest, ACopyLeavesTheProfileInForce) {
+  WriteProfile(kMain, "Main");
+  ASSERT_EQ(store_.LoadRules(kMain), kRulesRead);
+  EXPECT_EQ(profiles_.SaveCopy(u"Backup", 2), ProfileResult::Done);
+  EXPECT_EQ(store_.path(), kMain);
+  EXPECT_EQ(settings_.current, kMain);
+  EXPECT_EQ(store_.iconIndex(), 0);
+  RuleStore copy(fs());
+  ASSERT_EQ(copy.LoadRules(Profile(u"Backup")), kRulesRead);
+  EXPECT_EQ(copy.iconIndex(), 2);
+  EXPECT_EQ(ToUtf8(copy.numberRules()[0]->name()), "Main");
+}
+
+TEST_F(ProfilesTest, ANewProfileIsADefaultConfiguration) {
+  store_.AddNumberRule();
+  EXPECT_EQ(profiles_.Create(u"Empty", 3), ProfileResult::Done);
+  EXPECT_EQ(test::ReadUtf16File(fs(), Profile(u"Empty")).at(0), "I3");
+  RuleStore created(fs());
+  ASSERT_EQ(created.LoadRules(Profile(u"Empty")), kRulesRead);
+  EXPECT_TRUE(created.numberRules().empty());
+  EXPECT_EQ(*created.unknownRule().slots.Text(kSlotCallerWindow), kRandomSkin);
+  EXPECT_EQ(settings_.current, kMain);  // creating does not switch
+  EXPECT_EQ(profiles_.Create(u"Empty", 3), ProfileResult::AlreadyExists);
+}
+
+TEST_F(ProfilesTest, RenamingTheCurrentProfileMovesEverythingToTheNewName) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Work"), "WorkRule", 1);
+  ASSERT_TRUE(profiles_.SwitchProfile(Profile(u"Work")));
+  EXPECT_EQ(profiles_.Change(u"Work", u"Night", 6), ProfileResult::Done);
+  EXPECT_FALSE(fs().FileExists(Profile(u"Work")));
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Night")), 6);
+  EXPECT_EQ(settings_.current, Profile(u"Night"));
+  EXPECT_EQ(store_.iconIndex(), 6);
+  // Saving the store in force goes to Night.ini and does not bring Work.ini back.
+  ASSERT_EQ(store_.SaveRules(), 1);
+  EXPECT_FALSE(fs().FileExists(Profile(u"Work")));
+  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Night"});
+}
+
+TEST_F(ProfilesTest, ChangingOnlyTheSymbolRewritesTheSameFile) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Work"), "WorkRule", 1);
+  EXPECT_EQ(profiles_.Change(u"Work", u"Work", 1), ProfileResult::Unchanged);
+  EXPECT_EQ(profiles_.Change(u"Work", u"Work", 9), ProfileResult::Done);
+  const auto lines = test::ReadUtf16File(fs(), Profile(u"Work"));
+  EXPECT_EQ(lines.at(0), "I9");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "H11WorkRule"), lines.end());
+  EXPECT_EQ(settings_.current, kMain);  // not the profile in force: settings untouched
+  EXPECT_EQ(settings_.saves, 0);
+}
+
+TEST_F(ProfilesTest, RenamingNeverOverwritesAnotherProfile) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Work"), "WorkRule");
+  WriteProfile(Profile(u"Night"), "NightRule");
+  EXPECT_EQ(profiles_.Change(u"Work", u"Night", 0), ProfileResult::AlreadyExists);
+  EXPECT_EQ(profiles_.Change(u"Gone", u"Other", 0), ProfileResult::NoSuchProfile);
+  EXPECT_EQ(profiles_.Change(u"Work", u"..", 0), ProfileResult::NameLeavesFolder);
+  // Another letter case names the same file: it is rewritten, not deleted.
+  EXPECT_EQ(profiles_.Change(u"Work", u"WORK", 2), ProfileResult::Done);
+  EXPECT_TRUE(fs().FileExists(Profile(u"Work")));
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Work")), 2);
+  RuleStore night(fs());
+  ASSERT_EQ(night.LoadRules(Profile(u"Night")), kRulesRead);
+  EXPECT_EQ(ToUtf8(night.numberRules()[0]->name()), "NightRule");
+}
+
+TEST_F(ProfilesTest, DeletingAProfile) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"Work"), "WorkRule");
+  WriteProfile(Profile(u"Night"), "NightRule");
+  settings_.current = Profile(u"Night");
+  EXPECT_EQ(profiles_.Delete(u"night"), ProfileResult::IsCurrentProfile);
+  EXPECT_EQ(profiles_.Delete(u"Other"), ProfileResult::NoSuchProfile);
+  EXPECT_EQ(profiles_.Delete(u"..\\ringlyn"), ProfileResult::NameLeavesFolder);
+  EXPECT_EQ(profiles_.Delete(u"Work"), ProfileResult::Done);
+  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Night"});
+}
+
+}  // namespace
+}  // namespace orvane
