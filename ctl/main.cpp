@@ -11,6 +11,10 @@ const orvane::cli::Command kCommands[] = {
      orvane::ctl::NumberCommand},
     {"dial", "NUMBER", "ask the phone to call a number with the IP-dial prefix of the settings",
      orvane::ctl::DialCommand},
+    {"area", "[--device D] [--collect] [--database PATH] NUMBER...",
+     "describe numbers from the area database of the settings and user.dat (one line each; "
+     "--collect lists every match by M); numbers also from stdin",
+     orvane::ctl::AreaCommand},
 };
 
 }  // namespace
