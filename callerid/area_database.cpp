@@ -345,6 +345,8 @@ UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLeng
   entry->kind = AreaEntryKind::Text;
   entry->text = text;
   Keep(std::move(entry));
+  // The entry is usable at once, also when no file had been loaded before.
+  loaded_ = true;
   return AppendUserLine(UserAreaLine(prefix, maxLength, text)) ? UserAreaResult::Added
                                                                : UserAreaResult::NotSaved;
 }

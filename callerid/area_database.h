@@ -73,6 +73,7 @@ class AreaDatabase {
 
   // Adds an entry of the user (prefix as typed, no range) in memory and
   // appends it to the user file, creating that with its byte-order mark.
+  // The database counts as loaded from then on.
   UserAreaResult AddUserArea(std::u16string_view prefix, int maxLength, std::u16string_view text);
 
   // Items (M, text), sorted by M, at most one per M; kept between lookups.
