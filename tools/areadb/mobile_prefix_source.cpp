@@ -34,12 +34,14 @@ class Parser {
 
   bool Finish() {
     for (const MobilePrefix& p : source_.prefixes) {
+      const std::string prefix = "prefix " + std::to_string(p.prefix);
       if (!source_.areas.contains(p.area)) {
-        return Fail("prefix " + std::to_string(p.prefix) + " names the unknown area " + p.area);
+        error_ = prefix + " names the unknown area " + p.area;
+        return false;
       }
       if (!source_.carriers.contains(p.carrier)) {
-        return Fail("prefix " + std::to_string(p.prefix) + " names the unknown carrier " +
-                    p.carrier);
+        error_ = prefix + " names the unknown carrier " + p.carrier;
+        return false;
       }
     }
     std::sort(source_.prefixes.begin(), source_.prefixes.end(),
