@@ -301,8 +301,7 @@ std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) {
   if (entry.file >= mainFiles_.size() || entry.offset < 0) return {};
   File& file = *mainFiles_[entry.file];
   uint8_t bytes[2 * kAreaTextMaxUnits];
-  if (!file.Seek(entry.offset)) return {};
-  const int64_t got = file.Read(bytes, sizeof bytes);
+  const int64_t got = file.ReadAt(entry.offset, bytes, sizeof bytes);
   if (got <= 0) return {};
   std::u16string text = FromUtf16LeBytes(bytes, static_cast<size_t>(got));
   const size_t lineFeed = text.find(u'\n');  // stored plain
@@ -317,7 +316,7 @@ std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_v
   const int64_t offset =
       RecordOffset(entry.base, ParseAreaNumber(p) - entry.lowValue, entry.recordSize);
   uint8_t bytes[4];
-  if (offset < 0 || !file.Seek(offset) || !file.ReadExact(bytes, sizeof bytes)) return {};
+  if (offset < 0 || file.ReadAt(offset, bytes, sizeof bytes) != sizeof bytes) return {};
   const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
   const unsigned province = entry.bitsProvince;
   const unsigned city = entry.bitsCity;
