@@ -5,7 +5,6 @@
 
 #include "callerid/area_file_format.h"
 #include "callerid/area_line.h"
-#include "callerid/area_line_reader.h"
 #include "callerid/number_rules.h"
 #include "platform/log.h"
 #include "platform/text.h"
@@ -28,9 +27,26 @@ std::u16string CutToBuffer(std::u16string_view text) {
   return std::u16string(text.substr(0, kAreaTextMaxUnits));
 }
 
-bool HasByteOrderMark(File& file) {
-  uint8_t mark[2] = {};
-  return file.ReadExact(mark, 2) && (mark[0] | mark[1] << 8) == kByteOrderMark;
+// Calls handle(line, lineStart) for every line of the file: the code units
+// up to a line feed (consumed, not kept), at most kAreaLineMaxUnits of them
+// (the rest of a longer line is skipped), and the byte offset of its start.
+template <typename Handle>
+void ForEachAreaLine(Utf16TextReader& reader, Handle handle) {
+  constexpr size_t kPiece = kAreaLineMaxUnits + 1;
+  std::u16string line, rest;
+  for (;;) {
+    const int64_t lineStart = reader.Offset();
+    if (!reader.ReadLine(&line, kPiece)) return;
+    bool ended = line.back() == u'\n';
+    for (size_t got = line.size(); !ended && got == kPiece;) {
+      if (!reader.ReadLine(&rest, kPiece)) break;
+      got = rest.size();
+      ended = rest.back() == u'\n';
+    }
+    if (line.back() == u'\n') line.pop_back();
+    if (line.size() > kAreaLineMaxUnits) line.resize(kAreaLineMaxUnits);
+    handle(std::u16string_view(line), lineStart);
+  }
 }
 
 // A record file is named relative to the database's folder and stays in it.
@@ -108,35 +124,35 @@ AreaDatabase::ReloadResult AreaDatabase::Reload(const std::u16string* databasePa
 }
 
 bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
-  std::unique_ptr<File> file = files_.Open(path, OpenMode::Read);
-  if (!file) {
+  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
+  if (!reader) {
     LogDebug(kLog, "cannot open " + ToUtf8(path));
     return false;
   }
-  if (!HasByteOrderMark(*file)) {
+  if (!reader->ReadMark()) {
     LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;
   }
   if (isUserFile) {
-    ReadUserFile(*file);
+    ReadUserFile(*reader);
   } else {
     const auto index = static_cast<uint32_t>(mainFiles_.size());
-    ReadMainFile(*file, index, FolderOf(path));
-    mainFiles_.push_back(std::move(file));  // texts are read from it on demand
+    ReadMainFile(*reader, index, FolderOf(path));
+    mainFiles_.push_back(reader->Release());  // texts are read from it on demand
   }
   loaded_ = true;
   return true;
 }
 
-void AreaDatabase::ReadMainFile(File& file, uint32_t fileIndex, std::u16string_view folder) {
-  AreaLineReader reader(file, 2);
+void AreaDatabase::ReadMainFile(Utf16TextReader& reader, uint32_t fileIndex,
+                                std::u16string_view folder) {
   Section section = Section::Content;
-  std::u16string line;
-  int64_t lineStart = 0;
-  while (reader.Next(&line, &lineStart)) {
-    if (!line.empty() && line[0] == u';') continue;  // a comment, tested before unscrambling
-    for (char16_t& unit : line) unit = ScrambleAreaUnit(unit);
-    const std::u16string_view text = CutAtEnd(line);
+  std::u16string unscrambled;
+  ForEachAreaLine(reader, [&](std::u16string_view line, int64_t lineStart) {
+    if (!line.empty() && line[0] == u';') return;  // a comment, tested before unscrambling
+    unscrambled.assign(line);
+    for (char16_t& unit : unscrambled) unit = ScrambleAreaUnit(unit);
+    const std::u16string_view text = CutAtEnd(unscrambled);
     if (!text.empty() && text[0] == u'[') {
       if (text == kAreaSectionBinfile) {
         section = Section::Binfile;
@@ -149,10 +165,10 @@ void AreaDatabase::ReadMainFile(File& file, uint32_t fileIndex, std::u16string_v
       } else if (text == kAreaSectionContent) {
         section = Section::Content;
       }
-      continue;  // an unknown header leaves the section as it is
+      return;  // an unknown header leaves the section as it is
     }
     AddMainLine(section, text, lineStart, fileIndex, folder);
-  }
+  });
 }
 
 void AreaDatabase::AddMainLine(Section section, std::u16string_view line, int64_t lineStart,
@@ -182,7 +198,7 @@ void AreaDatabase::AddMainLine(Section section, std::u16string_view line, int64_
       const AreaLineFields fields(line);
       AreaEntry& entry = NewEntry(fields.Field(0), fields.Field(1));
       entry.kind = AreaEntryKind::RecordFile;
-      entry.lowValue = ParseAreaNumber(entry.low);
+      entry.lowValue = ParseDecimal64(entry.low);
       entry.recordFile = OpenRecordFile(folder, fields.Field(2));
       entry.base = ParseDecimal(fields.Field(3));
       // Sizes and widths are bytes in the record layout.
@@ -195,17 +211,14 @@ void AreaDatabase::AddMainLine(Section section, std::u16string_view line, int64_
   }
 }
 
-void AreaDatabase::ReadUserFile(File& file) {
-  AreaLineReader reader(file, 2);
-  std::u16string line;
-  int64_t lineStart = 0;
-  while (reader.Next(&line, &lineStart)) {
-    if (!line.empty() && (line[0] == u';' || line[0] == u'[')) continue;
+void AreaDatabase::ReadUserFile(Utf16TextReader& reader) {
+  ForEachAreaLine(reader, [&](std::u16string_view line, int64_t) {
+    if (!line.empty() && (line[0] == u';' || line[0] == u'[')) return;
     const AreaLineFields fields(CutAtEnd(line));
     AreaEntry& entry = NewEntry(fields.Field(0), fields.Field(1));
     entry.kind = AreaEntryKind::Text;
     entry.text = fields.Field(2);
-  }
+  });
 }
 
 AreaEntry& AreaDatabase::NewEntry(std::u16string_view prefixField,
@@ -314,7 +327,7 @@ std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_v
   if (entry.recordFile >= recordFiles_.size()) return {};
   File& file = *recordFiles_[entry.recordFile].file;
   const int64_t offset =
-      RecordOffset(entry.base, ParseAreaNumber(p) - entry.lowValue, entry.recordSize);
+      RecordOffset(entry.base, ParseDecimal64(p) - entry.lowValue, entry.recordSize);
   uint8_t bytes[4];
   if (offset < 0 || file.ReadAt(offset, bytes, sizeof bytes) != sizeof bytes) return {};
   const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;

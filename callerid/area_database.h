@@ -17,6 +17,7 @@
 #include "callerid/area_chain_table.h"
 #include "callerid/area_entry.h"
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 
 namespace orvane {
 
@@ -95,8 +96,8 @@ class AreaDatabase {
     std::u16string path;
     std::unique_ptr<File> file;  // null when it could not be opened
   };
-  void ReadMainFile(File& file, uint32_t fileIndex, std::u16string_view folder);
-  void ReadUserFile(File& file);
+  void ReadMainFile(Utf16TextReader& reader, uint32_t fileIndex, std::u16string_view folder);
+  void ReadUserFile(Utf16TextReader& reader);
   void AddMainLine(Section section, std::u16string_view line, int64_t lineStart, uint32_t fileIndex,
                    std::u16string_view folder);
   AreaEntry& NewEntry(std::u16string_view prefixField, std::u16string_view maxLengthField);

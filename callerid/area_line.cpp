@@ -1,7 +1,5 @@
 #include "callerid/area_line.h"
 
-#include <limits>
-
 namespace orvane {
 
 AreaLineFields::AreaLineFields(std::u16string_view line) : line_(line) {
@@ -34,28 +32,6 @@ AreaPrefix ParseAreaPrefix(std::u16string_view field) {
     prefix.hasHigh = true;
   }
   return prefix;
-}
-
-int64_t ParseAreaNumber(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
-  uint64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    const unsigned digit = text[i] - u'0';
-    magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
-  }
-  if (negative) {
-    return magnitude >= kLimit ? std::numeric_limits<int64_t>::min()
-                               : -static_cast<int64_t>(magnitude);
-  }
-  return magnitude >= kLimit ? std::numeric_limits<int64_t>::max()
-                             : static_cast<int64_t>(magnitude);
 }
 
 }  // namespace orvane

@@ -1,9 +1,8 @@
-// The pieces of an area-file line: fields separated by colons, a prefix
-// field that may hold a range "low-high", and decimal numbers.
+// The pieces of an area-file line: fields separated by colons, and a
+// prefix field that may hold a range "low-high".
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -33,10 +32,5 @@ struct AreaPrefix {
   bool hasHigh = false;
 };
 AreaPrefix ParseAreaPrefix(std::u16string_view field);
-
-// A decimal number read as the C runtime's wcstoll reads it: leading blanks,
-// an optional sign, then digits up to the first other character. No digits
-// give 0; the value saturates at the 64-bit limits.
-int64_t ParseAreaNumber(std::u16string_view text);
 
 }  // namespace orvane

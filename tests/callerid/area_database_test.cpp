@@ -46,29 +46,28 @@ TEST_F(AreaDatabaseTest, LongestPrefixWinsThenSmallestMThenTheEntryLoadedLast) {
       u"\r\n139:11:a\r\n1390571:11:b\r\n0571:12:c\r\n0571:11:d\r\n0200:11:A:B"
       u"\r\n1380:11:shorter");
   ASSERT_TRUE(Reload().main);
-  struct Case {
-    std::u16string number, text;
-    const char* why;
-  } cases[] = {
-      {u"13905711234", u"b", "the longer prefix comes first"},
-      {u"1390571123", u"b", "M is the longest number an entry applies to"},
-      {u"139057112345", u"", "a number longer than every M finds nothing"},
-      {u"13912345678", u"a", "the shorter prefix when the longer does not match"},
-      {u"057188881234", u"c", "only the M = 12 entry reaches 12 digits"},
-      {u"05718888123", u"d", "M = 11 is visited before M = 12, the user entry before the main one"},
-      {u"13012345678", u"range", "inside the range 1300000-1309999"},
-      {u"13099999999", u"range", "the upper bound belongs to the range"},
-      {u"13112345678", u"", "outside the range"},
-      {u"0100123", u"A:B", "a main-file text runs to the end of the line"},
-      {u"0200123", u"A", "a user-file text ends at the next colon"},
-      {u"13800138000", u"north", "the main file's longer prefix beats the user's shorter one"},
-      {u"+8613905711234", u"b", "the country code is removed first"},
-      {u"1795113905711234", u"b", "and so is an IP-dial prefix"},
-      {u"+8657188881234", u"c", "a fixed-line number gets its trunk 0 back"},
-      {u"", u"", "an empty number"},
-      {u"12345", u"", "nothing matches"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.number), c.text) << c.why;
+  test::ExpectLookups(
+      db_,
+      {
+          {u"13905711234", u"b", "the longer prefix comes first"},
+          {u"1390571123", u"b", "M is the longest number an entry applies to"},
+          {u"139057112345", u"", "a number longer than every M finds nothing"},
+          {u"13912345678", u"a", "the shorter prefix when the longer does not match"},
+          {u"057188881234", u"c", "only the M = 12 entry reaches 12 digits"},
+          {u"05718888123", u"d",
+           "M = 11 is visited before M = 12, the user entry before the main one"},
+          {u"13012345678", u"range", "inside the range 1300000-1309999"},
+          {u"13099999999", u"range", "the upper bound belongs to the range"},
+          {u"13112345678", u"", "outside the range"},
+          {u"0100123", u"A:B", "a main-file text runs to the end of the line"},
+          {u"0200123", u"A", "a user-file text ends at the next colon"},
+          {u"13800138000", u"north", "the main file's longer prefix beats the user's shorter one"},
+          {u"+8613905711234", u"b", "the country code is removed first"},
+          {u"1795113905711234", u"b", "and so is an IP-dial prefix"},
+          {u"+8657188881234", u"c", "a fixed-line number gets its trunk 0 back"},
+          {u"", u"", "an empty number"},
+          {u"12345", u"", "nothing matches"},
+      });
 }
 
 TEST_F(AreaDatabaseTest, ADatabaseWithoutTheMarkLoadsNothingWhileTheUserFileStillDoes) {
@@ -105,22 +104,20 @@ TEST_F(AreaDatabaseTest, RecordsJoinTheProvinceCityAndCardNames) {
                     2 | 1 << 4 | 0xFFFFFFC0, 1 << 2});
   User(u"\r\n138:11:fallback");
   ASSERT_TRUE(Reload().main);
-  struct Case {
-    std::u16string number, text;
-    const char* why;
-  } cases[] = {
-      {u"13800001234", u"Zhejiang Hangzhou Mobile", "all three names"},
-      {u"13800011234", u"Beijing Unicom", "city index 0 is no name"},
-      {u"13800021234", u"", "a record of zeros is empty and still ends the lookup"},
-      {u"13800031234", u"", "indexes beyond the tables are left out"},
-      {u"13800041234", u"Beijing Mobile", "bits above the three fields are ignored"},
-      {u"13800051234", u" Hangzhou", "the city alone"},
-      {u"13800061234", u"", "a record beyond the end of the file is empty and ends the lookup"},
-      {u"13800081234", u"fallback", "outside the range the shorter prefix applies"},
-      {u"15000001234", u"",
-       "record 0 at base 0 is the padding word: all indexes beyond the tables"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.number), c.text) << c.why;
+  test::ExpectLookups(
+      db_,
+      {
+          {u"13800001234", u"Zhejiang Hangzhou Mobile", "all three names"},
+          {u"13800011234", u"Beijing Unicom", "city index 0 is no name"},
+          {u"13800021234", u"", "a record of zeros is empty and still ends the lookup"},
+          {u"13800031234", u"", "indexes beyond the tables are left out"},
+          {u"13800041234", u"Beijing Mobile", "bits above the three fields are ignored"},
+          {u"13800051234", u" Hangzhou", "the city alone"},
+          {u"13800061234", u"", "a record beyond the end of the file is empty and ends the lookup"},
+          {u"13800081234", u"fallback", "outside the range the shorter prefix applies"},
+          {u"15000001234", u"",
+           "record 0 at base 0 is the padding word: all indexes beyond the tables"},
+      });
 }
 
 TEST_F(AreaDatabaseTest, AnEmptyLineInANameSectionAddsAnEmptyName) {
@@ -241,19 +238,16 @@ TEST_F(AreaDatabaseTest, RecordOffsetsThatCannotBeReadGiveEmptyTexts) {
         u"1330000-1339999:11:r.bin:0:4:40:40:40", u"1340000-1349999:11:r.bin:0:4:0:0:0",
         u"135-135:3:r.bin:0:4:8:8:8"});
   ASSERT_TRUE(Reload().main);
-  struct Case {
-    std::u16string number, text;
-    const char* why;
-  } cases[] = {
-      {u"13000001234", u"", "a negative base"},
-      {u"13100011234", u"", "far beyond the end of the file"},
-      {u"13299991234", u"P", "record size 0 puts every record at the base"},
-      {u"13300001234", u"P", "widths beyond 32 bits take what the word has"},
-      {u"13400001234", u"", "widths of 0 give index 0"},
-      {u"135", u"P", "a short number of the range's own length"},
-      {u"1320:001234", u"", "a prefix inside the range that is no decimal number"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.number), c.text) << c.why;
+  test::ExpectLookups(
+      db_, {
+               {u"13000001234", u"", "a negative base"},
+               {u"13100011234", u"", "far beyond the end of the file"},
+               {u"13299991234", u"P", "record size 0 puts every record at the base"},
+               {u"13300001234", u"P", "widths beyond 32 bits take what the word has"},
+               {u"13400001234", u"", "widths of 0 give index 0"},
+               {u"135", u"P", "a short number of the range's own length"},
+               {u"1320:001234", u"", "a prefix inside the range that is no decimal number"},
+           });
 }
 
 TEST_F(AreaDatabaseTest, ContentTextsAreReadFromTheOpenFileOnDemand) {
@@ -318,13 +312,14 @@ TEST_F(AreaDatabaseTest, UserFileLinesAndRanges) {
       u"; a comment: 0571:12:no\r\n[section]\r\n0571:12:yes\r\n1300-1309:11:range\r\n"
       u"1400-:11:open range\r\n1500-1499:11:empty range\r\n0573:12\r\n0574:12:tail\r");
   ASSERT_TRUE(Reload().user);
-  struct Case {
-    std::u16string number, text;
-  } cases[] = {
-      {u"057188881234", u"yes"}, {u"13051234567", u"range"}, {u"14001234567", u""},
-      {u"15001234567", u""},     {u"057388881234", u""},     {u"057488881234", u"tail"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.number), c.text) << ToUtf8(c.number);
+  test::ExpectLookups(db_, {
+                               {u"057188881234", u"yes"},
+                               {u"13051234567", u"range"},
+                               {u"14001234567", u""},
+                               {u"15001234567", u""},
+                               {u"057388881234", u""},
+                               {u"057488881234", u"tail"},
+                           });
   // The entry without a text still ends the lookup.
   User(u"\r\n05:12:shorter\r\n0573:12");
   ASSERT_TRUE(Reload().user);

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "callerid/area_database.h"
 #include "callerid/area_file_format.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 #include "platform/text_file.h"
 
 namespace orvane::test {
@@ -54,6 +56,18 @@ inline void PutRecords(FileSystem& files, std::u16string_view path,
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(word >> (8 * i)));
   }
   PutBytes(files, path, bytes);
+}
+
+// A number and the text a plain lookup must give it.
+struct LookupCase {
+  std::u16string number, text;
+  const char* why = "";
+};
+
+inline void ExpectLookups(AreaDatabase& db, std::initializer_list<LookupCase> cases) {
+  for (const LookupCase& c : cases) {
+    EXPECT_EQ(db.LookupArea(c.number, false), c.text) << ToUtf8(c.number) << ": " << c.why;
+  }
 }
 
 }  // namespace orvane::test

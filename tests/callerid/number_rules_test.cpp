@@ -49,8 +49,7 @@ TEST(ContactNumberKey, UsesTheLastDigitsAndKeepsLengthsApart) {
       {u"99999999", 8, 899999999},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ContactNumberKey(c.number, c.n), c.key)
-        << ToUtf8(c.number) << " n=" << c.n;
+    EXPECT_EQ(ContactNumberKey(c.number, c.n), c.key) << ToUtf8(c.number) << " n=" << c.n;
   }
   EXPECT_EQ(ContactNumberKey(nullptr, 5, 8), 0);
 }
@@ -93,8 +92,8 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
       {u"9234567890123456789012345", u"92345678901234567890", 25},
       {u"", u"", 0},
       {u"110", u"110", 3},
-      {u"+86", u"+86", 3},        // short numbers are never stripped
-      {u"+86571", u"0571", 4},    // a fixed-line remainder gets its trunk 0 back
+      {u"+86", u"+86", 3},      // short numbers are never stripped
+      {u"+86571", u"0571", 4},  // a fixed-line remainder gets its trunk 0 back
       {u"015812345678", u"15812345678", 11},
       {u"014812345678", u"014812345678", 12},
       // The mobile ranges 170 to 178 are not IP-dial prefixes; 179xx are.
@@ -155,7 +154,7 @@ TEST(PrefixMenus, OfferTheCommandsThatApply) {
     const std::u16string* number;
     bool ipOn, smsOn, ccOn;
   } cases[] = {
-      {&ip, true, false, false}, {&sms, false, true, false}, {&cc, false, false, true},
+      {&ip, true, false, false},     {&sms, false, true, false},     {&cc, false, false, true},
       {&plain, false, false, false}, {nullptr, false, false, false},
   };
   for (const auto& c : cases) {
@@ -176,7 +175,8 @@ TEST(DialWithIpPrefix, AsksThePhoneToDialWithThePrefixOnce) {
   EXPECT_FALSE(DialWithIpPrefix(u"110", u"17951", nullptr));
   std::vector<std::u16string> dialled;
   for (const auto& r : phone.device().store().CallRequests()) dialled.push_back(r.number);
-  EXPECT_EQ(dialled, (std::vector<std::u16string>{u"1795113912345678", u"1795113912345678", u"110"}));
+  EXPECT_EQ(dialled,
+            (std::vector<std::u16string>{u"1795113912345678", u"1795113912345678", u"110"}));
 }
 
 }  // namespace

@@ -10,6 +10,14 @@
 namespace orvane::areadb {
 namespace {
 
+// The reader fails with exactly this message.
+template <typename Parse>
+void ExpectRefused(Parse parse, const std::string& message) {
+  std::string error;
+  EXPECT_FALSE(parse(&error)) << message;
+  EXPECT_EQ(error, message);
+}
+
 constexpr char kMobileFixture[] =
     "type\n1,中国联通\n3,中国移动\n----------\n"
     "area\n9,北京 北京\n2h,浙江 杭州\nx,西藏\n----------\n"
@@ -67,9 +75,8 @@ TEST(MobilePrefixSource, RefusesWhatItCannotRead) {
   };
   for (const Case& c : cases) {
     MobilePrefixSource source;
-    std::string error;
-    EXPECT_FALSE(ParseMobilePrefixes(c.text, &source, &error)) << c.message;
-    EXPECT_EQ(error, c.message);
+    ExpectRefused([&](std::string* error) { return ParseMobilePrefixes(c.text, &source, error); },
+                  c.message);
   }
 }
 
@@ -99,9 +106,8 @@ TEST(AreaCodeSource, RefusesWhatItCannotRead) {
   };
   for (const Case& c : cases) {
     std::vector<AreaCode> codes;
-    std::string error;
-    EXPECT_FALSE(ParseAreaCodes(c.text, &codes, &error)) << c.message;
-    EXPECT_EQ(error, c.message);
+    ExpectRefused([&](std::string* error) { return ParseAreaCodes(c.text, &codes, error); },
+                  c.message);
   }
 }
 

@@ -81,25 +81,22 @@ TEST_F(DefaultAreaDatabaseTest, SmallSourcesGiveTheirDescriptions) {
   test::PutUserFile(phone_.files(), std::u16string(kFolder) + u"user.dat",
                     u"\r\n138:11:user fallback");
   Install(files);
-  struct Case {
-    std::u16string number, text;
-    const char* why;
-  } cases[] = {
-      {u"13800001234", u"北京 中国移动", "the city that repeats the province is left out"},
-      {u"13800011234", u"浙江 杭州 中国联通", "province, city and carrier"},
-      {u"13800021234", u"user fallback", "a prefix without data has no record"},
-      {u"13800031234", u"西藏 中国移动", "a place without a city"},
-      {u"13900001234", u"浙江 杭州 中国移动", "a run of its own"},
-      {u"13900011234", u"", "beyond the last prefix"},
-      {u"+8613800011234", u"浙江 杭州 中国联通", "with the country code"},
-      {u"057188881234", u"浙江省 杭州市", "a four-digit code applies up to 12 digits"},
-      {u"05718888123", u"浙江省 杭州市", "and to shorter numbers"},
-      {u"0571888812345", u"", "but not to 13 digits"},
-      {u"+861012345678", u"北京市", "a three-digit code applies up to 11 digits"},
-      {u"010123456789", u"", "but not to 12"},
-      {u"0105551234", u"北京市", "a seven-digit local number"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Find(c.number), c.text) << c.why;
+  test::ExpectLookups(
+      db_, {
+               {u"13800001234", u"北京 中国移动", "the city that repeats the province is left out"},
+               {u"13800011234", u"浙江 杭州 中国联通", "province, city and carrier"},
+               {u"13800021234", u"user fallback", "a prefix without data has no record"},
+               {u"13800031234", u"西藏 中国移动", "a place without a city"},
+               {u"13900001234", u"浙江 杭州 中国移动", "a run of its own"},
+               {u"13900011234", u"", "beyond the last prefix"},
+               {u"+8613800011234", u"浙江 杭州 中国联通", "with the country code"},
+               {u"057188881234", u"浙江省 杭州市", "a four-digit code applies up to 12 digits"},
+               {u"05718888123", u"浙江省 杭州市", "and to shorter numbers"},
+               {u"0571888812345", u"", "but not to 13 digits"},
+               {u"+861012345678", u"北京市", "a three-digit code applies up to 11 digits"},
+               {u"010123456789", u"", "but not to 12"},
+               {u"0105551234", u"北京市", "a seven-digit local number"},
+           });
 }
 
 TEST_F(DefaultAreaDatabaseTest, TheFileLayout) {
