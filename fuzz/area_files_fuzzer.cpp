@@ -48,6 +48,7 @@ void CheckLookup(AreaDatabase& db, std::u16string_view number, bool collect) {
   const std::u16string text = db.LookupArea(number, collect);
   Check(text.size() <= kAreaTextMaxUnits);
   for (char16_t unit : text) Check(unit != u'\r' && unit != u'\n' && unit != 0);
+  if (!collect) return;  // a plain lookup leaves the list of an earlier number alone
   const int length = AreaKey(number).length;
   int previous = -1;
   for (const AreaMatch& m : db.AreaMatches()) {
