@@ -231,6 +231,27 @@ TEST_F(AreaDatabaseTest, RecordFilesStayInTheDatabaseFolder) {
   EXPECT_EQ(Find(u"13400001234"), u"P");
 }
 
+TEST_F(AreaDatabaseTest, ADatabaseKeepsAtMostSixtyFourRecordFilesOpen) {
+  AreaMainFileWriter writer;
+  writer.Line(u"[province]");
+  writer.Line(u"P");
+  writer.Line(u"[binfile]");
+  for (int i = 0; i < 70; ++i) {
+    const std::u16string name = Format(u"r%d.bin", i);
+    test::PutRecords(files(), In(name), {1});
+    // Each record file serves one three-digit prefix, 300 upward.
+    writer.Line(Format(u"%d-%d:11:%s:0:4:8:8:8", 300 + i, 300 + i, name));
+  }
+  writer.Line(u"399-399:11:r0.bin:0:4:8:8:8");  // a file already open is shared
+  test::PutBytes(files(), mainPath_, writer.bytes());
+  ASSERT_TRUE(Reload().main);
+  for (int i = 0; i < 70; ++i) {
+    const std::u16string number = Format(u"%d12345678", 300 + i);
+    EXPECT_EQ(Find(number), i < static_cast<int>(kMaxAreaRecordFiles) ? u"P" : u"") << i;
+  }
+  EXPECT_EQ(Find(u"39912345678"), u"P");
+}
+
 TEST_F(AreaDatabaseTest, RecordOffsetsThatCannotBeReadGiveEmptyTexts) {
   test::PutRecords(files(), In(u"r.bin"), {1, 1, 1, 1});
   Main({u"[province]", u"P", u"[binfile]", u"1300000-1309999:11:r.bin:-4:4:8:8:8",
