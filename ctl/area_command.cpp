@@ -1,11 +1,15 @@
 // orvanectl area: the description the area database gives a number, from
 // the database of the phone's "Database" setting and the user's "user.dat".
-#include <iostream>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/app_settings.h"
 #include "callerid/area_database.h"
 #include "ctl/ctl_commands.h"
+#include "platform/shell.h"
 #include "platform/text.h"
 
 namespace orvane::ctl {
