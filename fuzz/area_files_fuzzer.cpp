@@ -1,8 +1,9 @@
 // Fuzzes the two readers of the area database, the scrambled main file with
 // its record file and the plain user file, and the lookups over what they
 // loaded. The input chooses the files and the numbers; a main or user file
-// may be given plain and be scrambled and marked here, so that the fuzzer
-// reaches the sections without having to learn the scramble constant.
+// may be given plain (UTF-16 or UTF-8) and be scrambled and marked here, so
+// that the fuzzer reaches the sections without having to learn the scramble
+// constant; area_files.dict holds the words of the format.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -19,21 +20,22 @@ using namespace orvane;
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 
-// Plain bytes as a main file: mark, then every unit scrambled except LF.
-std::vector<uint8_t> AsMainFile(const std::string& plain) {
+// The code units of the input: UTF-16LE bytes, or UTF-8 text (which lets
+// the fuzzer work with the ASCII words of its dictionary).
+std::u16string Units(const std::string& bytes, bool utf8) {
+  if (utf8) return ToU16(bytes);
+  return FromUtf16LeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+// Plain text as a main file: mark, then every unit scrambled except LF.
+std::vector<uint8_t> AsMainFile(const std::u16string& plain) {
   std::u16string units(1, kByteOrderMark);
-  for (size_t i = 0; i + 1 < plain.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(static_cast<uint8_t>(plain[i]) |
-                                                static_cast<uint8_t>(plain[i + 1]) << 8);
-    units.push_back(unit == u'\n' ? unit : ScrambleAreaUnit(unit));
-  }
+  for (char16_t unit : plain) units.push_back(unit == u'\n' ? unit : ScrambleAreaUnit(unit));
   return ToUtf16LeBytes(units);
 }
 
-std::vector<uint8_t> Marked(const std::string& plain) {
-  std::vector<uint8_t> bytes = {0xFF, 0xFE};
-  bytes.insert(bytes.end(), plain.begin(), plain.end());
-  return bytes;
+std::vector<uint8_t> Marked(const std::u16string& plain) {
+  return ToUtf16LeBytes(std::u16string(1, kByteOrderMark) + plain);
 }
 
 std::vector<uint8_t> Raw(const std::string& bytes) {
@@ -67,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string user = input.ConsumeRandomLengthString(1 << 14);
 
   fuzz::MemoryFileSystem files;
-  files.Put(std::u16string(kFolder) + u"86.dat", how & 1 ? AsMainFile(main) : Raw(main));
+  const bool utf8 = how & 4;
+  files.Put(std::u16string(kFolder) + u"86.dat",
+            how & 1 ? AsMainFile(Units(main, utf8)) : Raw(main));
   files.Put(std::u16string(kFolder) + u"r.bin", Raw(records));
-  files.Put(std::u16string(kFolder) + u"user.dat", how & 2 ? Marked(user) : Raw(user));
+  files.Put(std::u16string(kFolder) + u"user.dat", how & 2 ? Marked(Units(user, utf8)) : Raw(user));
 
   AreaDatabase db(files, kFolder);
   const std::u16string path = std::u16string(kFolder) + u"86.dat";
