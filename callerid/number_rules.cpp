@@ -1,5 +1,7 @@
 #include "callerid/number_rules.h"
 
+#include <algorithm>
+
 #include "platform/telephony.h"
 #include "platform/text.h"
 
@@ -13,6 +15,14 @@ bool IsFormatting(char16_t c) { return c == u' ' || c == u'(' || c == u')' || c 
 // 1 followed by 3, 5 or 8: a mobile number.
 bool BeginsMobile(std::u16string_view n) {
   return n.size() >= 2 && n[0] == u'1' && (n[1] == u'3' || n[1] == u'5' || n[1] == u'8');
+}
+
+// An 11-digit number of the mobile ranges 170 to 178. The IP-dial carrier
+// prefixes that begin with 17 are all 179xx, so such a number is a mobile
+// number and not an IP prefix followed by six digits.
+bool IsMobile17x(std::u16string_view n) {
+  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' &&
+         std::all_of(n.begin(), n.end(), IsDigit);
 }
 
 std::u16string First(std::u16string_view text, size_t count) {
@@ -57,7 +67,7 @@ AreaKeyResult AreaKey(std::u16string_view number) {
   int length = static_cast<int>(number.size());
   if (length == 0) return result;
   if (length > 5) {
-    if (StartsWith(number, u"17") || StartsWith(number, u"12")) {
+    if ((StartsWith(number, u"17") && !IsMobile17x(number)) || StartsWith(number, u"12")) {
       number.remove_prefix(5);  // an IP-dial carrier prefix, whatever its last three digits
       length -= 5;
     } else if (StartsWith(number, u"+86") || StartsWith(number, u"0086")) {

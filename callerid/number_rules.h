@@ -37,7 +37,8 @@ struct AreaKeyResult {
 };
 inline constexpr size_t kAreaKeyMaxUnits = 20;
 // Reduces a number (as given, not cleaned) to its area key. An empty number
-// gives an empty key of length 0.
+// gives an empty key of length 0. An 11-digit number 170... to 178... is a
+// mobile number, not an IP-dial prefix followed by six digits.
 AreaKeyResult AreaKey(std::u16string_view number);
 
 // The prefix-removal commands of the number editor.

@@ -13,6 +13,7 @@ int DialCommand(cli::CommandContext& context, const std::vector<std::string>& ar
 int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int ScheduleCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int AreaCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 // The arguments, or the lines of standard input when there are none.
 std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args);

@@ -40,6 +40,14 @@ class HostFile : public File {
     }
     return static_cast<int64_t>(done);
   }
+  int64_t ReadAt(int64_t offset, void* buffer, size_t size) override {
+    if (offset < 0) return -1;
+    for (;;) {
+      const ssize_t n = ::pread(fd_, buffer, size, offset);
+      if (n >= 0) return n;
+      if (errno != EINTR) return -1;
+    }
+  }
   bool Seek(int64_t offset) override {
     return offset >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset;
   }

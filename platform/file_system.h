@@ -37,6 +37,12 @@ class File {
   virtual int64_t Size() const = 0;
   // Commits written data to storage.
   virtual bool Flush() = 0;
+  // Reads up to size bytes at an absolute offset in one step (bytes read, 0
+  // at the end, -1 on error). The current position afterwards is not
+  // defined: mix with Read only after a Seek.
+  virtual int64_t ReadAt(int64_t offset, void* buffer, size_t size) {
+    return Seek(offset) ? Read(buffer, size) : -1;
+  }
 
   bool SeekToEnd() { return Seek(Size()); }
   // Reads exactly size bytes or fails.

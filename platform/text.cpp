@@ -228,24 +228,49 @@ std::u16string FormatV(std::u16string_view format, std::initializer_list<FormatA
   return out;
 }
 
-bool TryParseDecimal(std::u16string_view text, int32_t* value) {
+namespace {
+
+// Leading blanks, an optional sign, then digits; the magnitude stops growing
+// at limit. False when there is no digit.
+bool ScanDecimal(std::u16string_view text, uint64_t limit, bool* negative, uint64_t* magnitude) {
   size_t i = 0;
   while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-  bool negative = false;
+  *negative = false;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
+    *negative = text[i] == u'-';
     ++i;
   }
-  long long v = 0;
+  *magnitude = 0;
   bool any = false;
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
     any = true;
-    if (v <= static_cast<long long>(INT32_MAX) + 1) v = v * 10 + (text[i] - u'0');
+    const unsigned digit = text[i] - u'0';
+    *magnitude = *magnitude > (limit - digit) / 10 ? limit : *magnitude * 10 + digit;
   }
+  return any;
+}
+
+}  // namespace
+
+bool TryParseDecimal(std::u16string_view text, int32_t* value) {
+  bool negative = false;
+  uint64_t magnitude = 0;
+  const bool any =
+      ScanDecimal(text, static_cast<uint64_t>(INT32_MAX) + 1, &negative, &magnitude);
+  long long v = static_cast<long long>(magnitude);
   if (negative) v = -v;
   v = std::clamp<long long>(v, INT32_MIN, INT32_MAX);
   *value = any ? static_cast<int32_t>(v) : 0;
   return any;
+}
+
+int64_t ParseDecimal64(std::u16string_view text) {
+  constexpr uint64_t kLimit = static_cast<uint64_t>(INT64_MAX) + 1;
+  bool negative = false;
+  uint64_t magnitude = 0;
+  ScanDecimal(text, kLimit, &negative, &magnitude);
+  if (negative) return magnitude >= kLimit ? INT64_MIN : -static_cast<int64_t>(magnitude);
+  return magnitude >= kLimit ? INT64_MAX : static_cast<int64_t>(magnitude);
 }
 
 int32_t ParseDecimal(std::u16string_view text) {

@@ -60,6 +60,9 @@ int32_t ParseDecimal(std::u16string_view text);
 // Like ParseDecimal but reports whether any digit was read.
 bool TryParseDecimal(std::u16string_view text, int32_t* value);
 
+// Like ParseDecimal with a 64-bit value, saturating at the 64-bit limits.
+int64_t ParseDecimal64(std::u16string_view text);
+
 // Splits at every one of the separator code units; adjacent separators give
 // an empty field, and a trailing separator gives a trailing empty field.
 std::vector<std::u16string> SplitFields(std::u16string_view text, std::u16string_view separators);

@@ -6,7 +6,8 @@ namespace {
 constexpr size_t kChunkBytes = 8192;
 }
 
-Utf16TextReader::Utf16TextReader(std::unique_ptr<File> file) : file_(std::move(file)) {}
+Utf16TextReader::Utf16TextReader(std::unique_ptr<File> file)
+    : file_(std::move(file)), start_(file_->Position()) {}
 
 std::unique_ptr<Utf16TextReader> Utf16TextReader::Open(FileSystem& fs, std::u16string_view path) {
   auto file = fs.Open(path, OpenMode::Read);
@@ -34,6 +35,7 @@ bool Utf16TextReader::NextUnit(char16_t* unit) {
   }
   *unit = static_cast<char16_t>(buffer_[pos_] | (buffer_[pos_ + 1] << 8));
   pos_ += 2;
+  consumed_ += 2;
   return true;
 }
 

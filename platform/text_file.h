@@ -31,6 +31,10 @@ class Utf16TextReader {
   bool ReadMark();
   // False at the end of the file (nothing read).
   bool ReadLine(std::u16string* piece, size_t maxUnits = kLineBufferUnits - 1);
+  // The byte offset in the file of the next code unit.
+  int64_t Offset() const { return start_ + consumed_; }
+  // Gives the file back to a caller that goes on with it.
+  std::unique_ptr<File> Release() { return std::move(file_); }
 
  private:
   bool Fill();
@@ -40,6 +44,8 @@ class Utf16TextReader {
   std::vector<uint8_t> buffer_;
   size_t pos_ = 0;
   bool eof_ = false;
+  int64_t start_ = 0;     // the file's position when reading began
+  int64_t consumed_ = 0;  // bytes handed out as code units since then
 };
 
 // Builds a UTF-16LE text in memory and writes it to a file in one step.

@@ -19,6 +19,8 @@ constexpr StringEntry kStrings[] = {
     {40021, u"Orvane", u"Orvane"},
     {40062, u"Ошибка", u"Error"},
     {40093, u"86.dat", u"86.dat"},
+    {40199, u"Добавить", u"Add"},
+    {40203, u"Длина номера должна быть от 1 до 20", u"The number length must be from 1 to 20"},
     {40260, u"Содержит", u"Includes"},
     {40261, u"Не содержит", u"Excludes"},
     {40300, u"Предупреждение", u"Warning"},

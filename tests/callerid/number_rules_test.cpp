@@ -96,6 +96,14 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
       {u"+86571", u"0571", 4},  // a fixed-line remainder gets its trunk 0 back
       {u"015812345678", u"15812345678", 11},
       {u"014812345678", u"014812345678", 12},
+      // The mobile ranges 170 to 178 are not IP-dial prefixes; 179xx are.
+      {u"17012345678", u"17012345678", 11},
+      {u"17812345678", u"17812345678", 11},
+      {u"17951123456", u"123456", 6},
+      {u"1770123456", u"23456", 5},
+      {u"177123456789", u"3456789", 7},
+      {u"1795117712345678", u"17712345678", 11},
+      {u"1771234567x", u"34567x", 6},
   };
   for (const auto& c : cases) {
     const AreaKeyResult r = AreaKey(c.number);

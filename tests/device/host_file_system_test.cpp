@@ -44,6 +44,24 @@ TEST_F(HostFileSystemTest, OpenModesBehaveAsOnThePhone) {
   EXPECT_EQ(created->Size(), 0);
 }
 
+TEST_F(HostFileSystemTest, ReadAtReadsAnywhereInOneStep) {
+  Write(u"\\r.bin", "0123456789");
+  auto f = fs_.Open(u"\\r.bin", OpenMode::Read);
+  ASSERT_TRUE(f);
+  struct Case {
+    int64_t offset;
+    size_t size;
+    int64_t got;
+    std::string bytes;
+  } cases[] = {{6, 4, 4, "6789"}, {0, 3, 3, "012"}, {8, 4, 2, "89"}, {10, 4, 0, ""},
+               {99, 4, 0, ""},    {-1, 4, -1, ""}};
+  for (const Case& c : cases) {
+    char buffer[8] = {};
+    EXPECT_EQ(f->ReadAt(c.offset, buffer, c.size), c.got) << c.offset;
+    EXPECT_EQ(std::string(buffer, c.got > 0 ? static_cast<size_t>(c.got) : 0), c.bytes);
+  }
+}
+
 TEST_F(HostFileSystemTest, FoldersFilesAndListing) {
   EXPECT_TRUE(CreateDirectories(fs_, u"\\Program Files\\Orvane\\profiles\\"));
   EXPECT_TRUE(fs_.DirectoryExists(u"\\program files\\orvane\\PROFILES"));

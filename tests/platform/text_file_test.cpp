@@ -37,6 +37,25 @@ TEST(Utf16TextReader, SplitsLongLinesIntoPiecesOf259Units) {
   EXPECT_EQ(pieces[3], u"next\r\n");
 }
 
+TEST(Utf16TextReader, TellsTheOffsetOfEachPieceAndGivesTheFileBack) {
+  const std::u16string longLine(300, u'x');
+  auto reader = ReaderOf(u"\uFEFFab\r\n" + longLine + u"\nz", true);
+  ASSERT_TRUE(reader.ReadMark());
+  std::vector<int64_t> offsets;
+  std::u16string piece;
+  for (int64_t at = reader.Offset(); reader.ReadLine(&piece); at = reader.Offset()) {
+    offsets.push_back(at);
+  }
+  // Mark, "ab\r\n", 259 units, 41 units and the line feed, "z", an odd byte.
+  EXPECT_EQ(offsets, (std::vector<int64_t>{2, 10, 528, 612}));
+  EXPECT_EQ(reader.Offset(), 614);
+  std::unique_ptr<File> file = reader.Release();
+  ASSERT_TRUE(file);
+  char16_t unit = 0;
+  EXPECT_EQ(file->ReadAt(4, &unit, 2), 2);
+  EXPECT_EQ(unit, u'b');
+}
+
 TEST(Utf16TextReader, CopesWithEmptyFilesAndOddBytes) {
   auto empty = ReaderOf(u"");
   EXPECT_FALSE(empty.ReadMark());

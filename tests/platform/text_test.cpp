@@ -66,6 +66,24 @@ TEST(ParseDecimal, ReadsLikeTheRuntimeLibrary) {
   }
 }
 
+TEST(ParseDecimal64, ReadsLikeTheRuntimeLibraryWithSixtyFourBits) {
+  struct Case {
+    std::u16string text;
+    int64_t value;
+  } cases[] = {
+      {u"1380013", 1380013},
+      {u" -42x", -42},
+      {u"99999999999", 99999999999},
+      {u"9223372036854775807", INT64_MAX},
+      {u"9223372036854775808", INT64_MAX},
+      {u"-9223372036854775808", INT64_MIN},
+      {u"-99999999999999999999999", INT64_MIN},
+      {u"1300:00", 1300},
+      {u"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseDecimal64(c.text), c.value) << ToUtf8(c.text);
+}
+
 TEST(SplitFields, AdjacentAndTrailingSeparatorsGiveEmptyFields) {
   EXPECT_EQ(SplitFields(u"a||b|", u"|"), (std::vector<std::u16string>{u"a", u"", u"b", u""}));
   EXPECT_EQ(SplitFields(u"7|Anna|x.wav\r\n", u"|\r\n"),

@@ -1,0 +1,164 @@
+// The default area database on a simulated phone: how long loading takes,
+// how many lookups a second a mix of numbers gets, and how much memory the
+// loaded index holds (every heap allocation of this program is counted).
+//
+//   ninja -C build orvane_area_bench && build/bench/area/orvane_area_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "bench/area/heap_counter.h"
+#include "callerid/area_database.h"
+#include "device/device.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+
+namespace orvane {
+namespace {
+
+// A phone in a temporary folder with the default database installed.
+class Phone {
+ public:
+  Phone() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("orvane-area-bench-" + std::to_string(::getpid()));
+    std::string error;
+    device_ = device::Device::Open(root_, {}, &error);
+    if (!device_) {
+      std::fprintf(stderr, "cannot create a phone: %s\n", error.c_str());
+      std::exit(1);
+    }
+    programFolder_ = ProgramFolderOf(device_->shell());
+    CreateDirectories(device_->files(), programFolder_);
+    for (const char* name : {"86.dat", "86.bin"}) {
+      std::ifstream in(std::filesystem::path(ORVANE_AREA_DATABASE_DIR) / name, std::ios::binary);
+      const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>()};
+      if (bytes.empty() || !WriteFileAtomically(device_->files(), programFolder_ + ToU16(name),
+                                                bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "cannot install %s\n", name);
+        std::exit(1);
+      }
+    }
+  }
+  ~Phone() {
+    device_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  FileSystem& files() { return device_->files(); }
+  const std::u16string& programFolder() const { return programFolder_; }
+  std::u16string database() const { return programFolder_ + u"86.dat"; }
+
+ private:
+  std::filesystem::path root_;
+  std::unique_ptr<device::Device> device_;
+  std::u16string programFolder_;
+};
+
+Phone& ThePhone() {
+  static Phone phone;
+  return phone;
+}
+
+void BM_LoadDefaultDatabase(benchmark::State& state) {
+  Phone& phone = ThePhone();
+  AreaDatabase db(phone.files(), phone.programFolder());
+  const std::u16string database = phone.database();
+  for (auto _ : state) {
+    const AreaDatabase::ReloadResult loaded = db.Reload(&database);
+    if (!loaded.main) state.SkipWithError("the default database did not load");
+  }
+  state.counters["entries"] = static_cast<double>(db.entryCount());
+}
+BENCHMARK(BM_LoadDefaultDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_IndexMemory(benchmark::State& state) {
+  Phone& phone = ThePhone();
+  const std::u16string database = phone.database();
+  int64_t held = 0;
+  for (auto _ : state) {
+    const int64_t before = HeapBytesInUse();
+    auto db = std::make_unique<AreaDatabase>(phone.files(), phone.programFolder());
+    db->Reload(&database);
+    held = HeapBytesInUse() - before;
+    benchmark::DoNotOptimize(db);
+  }
+  state.counters["heap_bytes"] = static_cast<double>(held);
+}
+BENCHMARK(BM_IndexMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+enum class Mix { Mobile, FixedLine, Foreign, Short, All };
+
+std::vector<std::u16string> Numbers(Mix mix) {
+  std::mt19937 random(7);
+  const auto digits = [&](int count) {
+    std::u16string s;
+    for (int i = 0; i < count; ++i) s.push_back(u'0' + static_cast<char16_t>(random() % 10));
+    return s;
+  };
+  static const std::u16string kMobileHeads[] = {u"13", u"15", u"18", u"145", u"147", u"177"};
+  static const std::u16string kAreaCodes[] = {u"010",  u"021",    u"0571", u"0755",
+                                              u"0991", u"+86571", u"+8610"};
+  static const std::u16string kForeign[] = {u"+1", u"+44", u"0044", u"+81", u"00852"};
+  static const std::u16string kShort[] = {u"110", u"10086", u"12345", u"95588", u"1", u"106575"};
+  std::vector<std::u16string> numbers;
+  for (int i = 0; i < 4096; ++i) {
+    Mix kind = mix == Mix::All ? static_cast<Mix>(i % 4) : mix;
+    switch (kind) {
+      case Mix::Mobile: {
+        const std::u16string& head = kMobileHeads[random() % std::size(kMobileHeads)];
+        numbers.push_back(head + digits(11 - static_cast<int>(head.size())));
+        break;
+      }
+      case Mix::FixedLine: {
+        const std::u16string& code = kAreaCodes[random() % std::size(kAreaCodes)];
+        numbers.push_back(code + digits(random() % 2 ? 8 : 7));
+        break;
+      }
+      case Mix::Foreign:
+        numbers.push_back(kForeign[random() % std::size(kForeign)] + digits(10));
+        break;
+      case Mix::Short:
+        numbers.push_back(kShort[random() % std::size(kShort)]);
+        break;
+      case Mix::All:
+        break;
+    }
+  }
+  return numbers;
+}
+
+void BM_Lookup(benchmark::State& state, Mix mix, bool collect) {
+  Phone& phone = ThePhone();
+  AreaDatabase db(phone.files(), phone.programFolder());
+  const std::u16string database = phone.database();
+  db.Reload(&database);
+  const std::vector<std::u16string> numbers = Numbers(mix);
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const std::u16string& number = numbers[i++ % numbers.size()];
+    const std::u16string text = db.LookupArea(number, collect);
+    found += !text.empty();
+    if (collect) db.ClearAreaMatches();
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+  state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Lookup, mobile, Mix::Mobile, false);
+BENCHMARK_CAPTURE(BM_Lookup, fixed_line, Mix::FixedLine, false);
+BENCHMARK_CAPTURE(BM_Lookup, foreign, Mix::Foreign, false);
+BENCHMARK_CAPTURE(BM_Lookup, short, Mix::Short, false);
+BENCHMARK_CAPTURE(BM_Lookup, mix, Mix::All, false);
+BENCHMARK_CAPTURE(BM_Lookup, mix_collect, Mix::All, true);
+
+}  // namespace
+}  // namespace orvane
+
+BENCHMARK_MAIN();

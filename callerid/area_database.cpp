@@ -1,0 +1,393 @@
+#include "callerid/area_database.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "callerid/area_file_format.h"
+#include "callerid/area_line.h"
+#include "callerid/number_rules.h"
+#include "platform/log.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+
+namespace orvane {
+namespace {
+
+constexpr char kLog[] = "orvane.area";
+
+// A line or text ends at its first CR or LF, and at a NUL, as it would in
+// the phone's string buffers.
+std::u16string_view CutAtEnd(std::u16string_view text) {
+  constexpr char16_t kEnds[] = {u'\r', u'\n', 0};
+  const size_t end = text.find_first_of(std::u16string_view(kEnds, 3));
+  return end == std::u16string_view::npos ? text : text.substr(0, end);
+}
+
+std::u16string CutToBuffer(std::u16string_view text) {
+  return std::u16string(text.substr(0, kAreaTextMaxUnits));
+}
+
+// Calls handle(line, lineStart) for every line of the file: the code units
+// up to a line feed (consumed, not kept), at most kAreaLineMaxUnits of them
+// (the rest of a longer line is skipped), and the byte offset of its start.
+template <typename Handle>
+void ForEachAreaLine(Utf16TextReader& reader, Handle handle) {
+  constexpr size_t kPiece = kAreaLineMaxUnits + 1;
+  std::u16string line, rest;
+  for (;;) {
+    const int64_t lineStart = reader.Offset();
+    if (!reader.ReadLine(&line, kPiece)) return;
+    bool ended = line.back() == u'\n';
+    for (size_t got = line.size(); !ended && got == kPiece;) {
+      if (!reader.ReadLine(&rest, kPiece)) break;
+      got = rest.size();
+      ended = rest.back() == u'\n';
+    }
+    if (line.back() == u'\n') line.pop_back();
+    if (line.size() > kAreaLineMaxUnits) line.resize(kAreaLineMaxUnits);
+    handle(std::u16string_view(line), lineStart);
+  }
+}
+
+// A record file is named relative to the database's folder and stays in it.
+bool StaysInFolder(std::u16string_view name) {
+  if (name.empty() || name[0] == u'\\' || name[0] == u'/') return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || name[i] == u'\\' || name[i] == u'/') {
+      if (name.substr(start, i - start) == u"..") return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+// Field number `index` of a record word: the fields lie side by side from
+// the lowest bit on, each as wide as its width.
+uint32_t RecordField(uint32_t word, unsigned start, unsigned width) {
+  if (start >= 32 || width == 0) return 0;
+  const uint64_t shifted = static_cast<uint64_t>(word) >> start;
+  return width >= 32 ? static_cast<uint32_t>(shifted)
+                     : static_cast<uint32_t>(shifted & ((uint64_t{1} << width) - 1));
+}
+
+void AppendName(std::u16string& text, const std::vector<std::u16string>& names, uint32_t index) {
+  if (index != 0 && index < names.size()) text += names[index];
+}
+
+// The byte offset of record i, or -1 when it cannot lie in a file.
+int64_t RecordOffset(int64_t base, int64_t index, int64_t recordSize) {
+  if (index < 0) return -1;
+  if (recordSize != 0 && index > (std::numeric_limits<int64_t>::max() - base) / recordSize) {
+    return -1;
+  }
+  const int64_t offset = base + index * recordSize;
+  return offset < 0 ? -1 : offset;
+}
+
+}  // namespace
+
+AreaDatabase::AreaDatabase(FileSystem& files, std::u16string programFolder)
+    : files_(files), userFile_(std::move(programFolder) + kUserAreaFileName) {
+  ResetAreas();
+}
+
+AreaDatabase::~AreaDatabase() {
+  ClearAreas();
+}
+
+void AreaDatabase::ClearAreas() {
+  entries_.clear();
+  recordFiles_.clear();
+  mainFiles_.clear();
+  provinces_.clear();
+  cities_.clear();
+  cards_.clear();
+  chains_.Clear();
+  matches_.clear();
+}
+
+void AreaDatabase::ResetAreas() {
+  loaded_ = false;
+  for (auto* names : {&provinces_, &cities_, &cards_}) {
+    if (names->empty()) names->emplace_back();
+  }
+}
+
+AreaDatabase::ReloadResult AreaDatabase::Reload(const std::u16string* databasePath) {
+  ClearAreas();
+  ResetAreas();
+  ReloadResult result;
+  if (databasePath) result.main = LoadAreaFile(*databasePath, false);
+  result.user = LoadAreaFile(userFile_, true);
+  return result;
+}
+
+bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
+  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
+  if (!reader) {
+    LogDebug(kLog, "cannot open " + ToUtf8(path));
+    return false;
+  }
+  if (!reader->ReadMark()) {
+    LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
+    return false;
+  }
+  if (isUserFile) {
+    ReadUserFile(*reader);
+  } else {
+    const auto index = static_cast<uint32_t>(mainFiles_.size());
+    ReadMainFile(*reader, index, FolderOf(path));
+    mainFiles_.push_back(reader->Release());  // texts are read from it on demand
+  }
+  loaded_ = true;
+  return true;
+}
+
+void AreaDatabase::ReadMainFile(Utf16TextReader& reader, uint32_t fileIndex,
+                                std::u16string_view folder) {
+  Section section = Section::Content;
+  std::u16string unscrambled;
+  ForEachAreaLine(reader, [&](std::u16string_view line, int64_t lineStart) {
+    if (!line.empty() && line[0] == u';') return;  // a comment, tested before unscrambling
+    unscrambled.assign(line);
+    for (char16_t& unit : unscrambled) unit = ScrambleAreaUnit(unit);
+    const std::u16string_view text = CutAtEnd(unscrambled);
+    if (!text.empty() && text[0] == u'[') {
+      if (text == kAreaSectionBinfile) {
+        section = Section::Binfile;
+      } else if (text == kAreaSectionProvince) {
+        section = Section::Province;
+      } else if (text == kAreaSectionCity) {
+        section = Section::City;
+      } else if (text == kAreaSectionCard) {
+        section = Section::Card;
+      } else if (text == kAreaSectionContent) {
+        section = Section::Content;
+      }
+      return;  // an unknown header leaves the section as it is
+    }
+    AddMainLine(section, text, lineStart, fileIndex, folder);
+  });
+}
+
+void AreaDatabase::AddMainLine(Section section, std::u16string_view line, int64_t lineStart,
+                               uint32_t fileIndex, std::u16string_view folder) {
+  switch (section) {
+    case Section::Province:
+      provinces_.emplace_back(line);
+      return;
+    case Section::City:
+      cities_.emplace_back(line);
+      return;
+    case Section::Card:
+      cards_.emplace_back(line);
+      return;
+    case Section::Content: {
+      const AreaLineFields fields(line);
+      AreaEntry& entry = NewEntry(fields.Field(0), fields.Field(1));
+      entry.kind = AreaEntryKind::DatabaseText;
+      entry.file = fileIndex;
+      // The text runs from the third field to the end of the line, colons included.
+      const size_t start = fields.Start(2);
+      entry.offset =
+          start == std::u16string_view::npos ? -1 : lineStart + 2 * static_cast<int64_t>(start);
+      return;
+    }
+    case Section::Binfile: {
+      const AreaLineFields fields(line);
+      AreaEntry& entry = NewEntry(fields.Field(0), fields.Field(1));
+      entry.kind = AreaEntryKind::RecordFile;
+      entry.lowValue = ParseDecimal64(entry.low);
+      entry.recordFile = OpenRecordFile(folder, fields.Field(2));
+      entry.base = ParseDecimal(fields.Field(3));
+      // Sizes and widths are bytes in the record layout.
+      entry.recordSize = static_cast<uint8_t>(ParseDecimal(fields.Field(4)));
+      entry.bitsProvince = static_cast<uint8_t>(ParseDecimal(fields.Field(5)));
+      entry.bitsCity = static_cast<uint8_t>(ParseDecimal(fields.Field(6)));
+      entry.bitsCard = static_cast<uint8_t>(ParseDecimal(fields.Field(7)));
+      return;
+    }
+  }
+}
+
+void AreaDatabase::ReadUserFile(Utf16TextReader& reader) {
+  ForEachAreaLine(reader, [&](std::u16string_view line, int64_t) {
+    if (!line.empty() && (line[0] == u';' || line[0] == u'[')) return;
+    const AreaLineFields fields(CutAtEnd(line));
+    AreaEntry& entry = NewEntry(fields.Field(0), fields.Field(1));
+    entry.kind = AreaEntryKind::Text;
+    entry.text = fields.Field(2);
+  });
+}
+
+AreaEntry& AreaDatabase::NewEntry(std::u16string_view prefixField,
+                                  std::u16string_view maxLengthField) {
+  const AreaPrefix prefix = ParseAreaPrefix(prefixField);
+  auto entry = std::make_unique<AreaEntry>();
+  entry->low = prefix.low;
+  entry->high = prefix.high;
+  entry->hasHigh = prefix.hasHigh;
+  entry->n = static_cast<uint32_t>(prefix.low.size());
+  entry->M = ParseDecimal(maxLengthField);
+  return Keep(std::move(entry));
+}
+
+AreaEntry& AreaDatabase::Keep(std::unique_ptr<AreaEntry> entry) {
+  // An entry outside the chain table stays in the list but is never found.
+  if (!chains_.Place(entry.get())) {
+    LogDebug(kLog, "entry " + ToUtf8(entry->low) + " with M " + std::to_string(entry->M) +
+                       " lies outside the chain table");
+  }
+  entries_.push_back(std::move(entry));
+  return *entries_.back();
+}
+
+uint32_t AreaDatabase::OpenRecordFile(std::u16string_view folder, std::u16string_view name) {
+  if (!StaysInFolder(name)) {
+    LogDebug(kLog, "record file name '" + ToUtf8(name) + "' leaves the database's folder");
+    return kNoAreaFile;
+  }
+  const std::u16string path = folder.empty() ? std::u16string(name) : JoinPath(folder, name);
+  for (size_t i = 0; i < recordFiles_.size(); ++i) {
+    if (EqualsIgnoreCase(recordFiles_[i].path, path)) {
+      return recordFiles_[i].file ? static_cast<uint32_t>(i) : kNoAreaFile;
+    }
+  }
+  if (recordFiles_.size() >= kMaxAreaRecordFiles) {
+    LogDebug(kLog, "too many record files; " + ToUtf8(path) + " is not opened");
+    return kNoAreaFile;
+  }
+  std::unique_ptr<File> file = files_.Open(path, OpenMode::Read);
+  if (!file) LogDebug(kLog, "cannot open the record file " + ToUtf8(path));
+  recordFiles_.push_back({path, std::move(file)});
+  return recordFiles_.back().file ? static_cast<uint32_t>(recordFiles_.size() - 1) : kNoAreaFile;
+}
+
+std::u16string AreaDatabase::LookupArea(std::u16string_view number, bool collect) {
+  if (!loaded_ || number.empty()) return {};
+  const AreaKeyResult key = AreaKey(number);
+  const int length = key.length;
+  if (collect) {
+    std::erase_if(matches_, [length](const AreaMatch& m) { return m.M < length; });
+  }
+  if (length <= 0 || length >= kAreaChainSize) return {};
+
+  const AreaEntry* lastMatch = nullptr;
+  std::u16string_view lastPrefix;
+  const std::u16string_view whole = key.key;
+  for (int n = std::min<int>(length, static_cast<int>(whole.size())); n >= 1; --n) {
+    const std::u16string_view p = whole.substr(0, static_cast<size_t>(n));
+    for (int m = length; m < kAreaChainSize; ++m) {
+      if (chains_.Empty(m, n)) continue;
+      const AreaChainMatch match = chains_.Find(m, n, p);
+      if (!match.first) continue;
+      if (!collect) return MakeText(*match.first, p);  // even an empty text ends the lookup
+      Offer(*match.first, p);
+      lastMatch = match.last;
+      lastPrefix = p;
+    }
+  }
+  return lastMatch ? MakeText(*lastMatch, lastPrefix) : std::u16string();
+}
+
+void AreaDatabase::Offer(const AreaEntry& entry, std::u16string_view p) {
+  const auto at = std::lower_bound(matches_.begin(), matches_.end(), entry.M,
+                                   [](const AreaMatch& m, int value) { return m.M < value; });
+  if (at != matches_.end() && at->M == entry.M) return;  // the item already there stays
+  matches_.insert(at, AreaMatch{entry.M, MakeText(entry, p)});
+}
+
+std::u16string AreaDatabase::MakeText(const AreaEntry& entry, std::u16string_view p) {
+  switch (entry.kind) {
+    case AreaEntryKind::Text:
+      return CutToBuffer(entry.text);
+    case AreaEntryKind::DatabaseText:
+      return DatabaseText(entry);
+    case AreaEntryKind::RecordFile:
+      return RecordText(entry, p);
+  }
+  return {};
+}
+
+std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) {
+  if (entry.file >= mainFiles_.size() || entry.offset < 0) return {};
+  File& file = *mainFiles_[entry.file];
+  uint8_t bytes[2 * kAreaTextMaxUnits];
+  const int64_t got = file.ReadAt(entry.offset, bytes, sizeof bytes);
+  if (got <= 0) return {};
+  std::u16string text = FromUtf16LeBytes(bytes, static_cast<size_t>(got));
+  const size_t lineFeed = text.find(u'\n');  // stored plain
+  if (lineFeed != std::u16string::npos) text.resize(lineFeed);
+  for (char16_t& unit : text) unit = ScrambleAreaUnit(unit);
+  return std::u16string(CutAtEnd(text));
+}
+
+std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_view p) {
+  if (entry.recordFile >= recordFiles_.size()) return {};
+  File& file = *recordFiles_[entry.recordFile].file;
+  const int64_t offset =
+      RecordOffset(entry.base, ParseDecimal64(p) - entry.lowValue, entry.recordSize);
+  uint8_t bytes[4];
+  if (offset < 0 || file.ReadAt(offset, bytes, sizeof bytes) != sizeof bytes) return {};
+  const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+  const unsigned province = entry.bitsProvince;
+  const unsigned city = entry.bitsCity;
+  std::u16string text;
+  AppendName(text, provinces_, RecordField(word, 0, province));
+  AppendName(text, cities_, RecordField(word, province, city));
+  AppendName(text, cards_, RecordField(word, province + city, entry.bitsCard));
+  return CutToBuffer(text);
+}
+
+UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLength,
+                                         std::u16string_view text) {
+  if (maxLength < 1 || maxLength > kAreaChainSize) return UserAreaResult::BadLength;
+  constexpr char16_t kUnstorable[] = {u':', u'\r', u'\n', 0};
+  const std::u16string_view unstorable(kUnstorable, 4);
+  if (prefix.find_first_of(unstorable) != std::u16string_view::npos ||
+      text.find_first_of(unstorable) != std::u16string_view::npos) {
+    return UserAreaResult::BadText;
+  }
+
+  auto entry = std::make_unique<AreaEntry>();
+  entry->low = prefix;
+  entry->n = static_cast<uint32_t>(prefix.size());
+  entry->M = maxLength;
+  entry->kind = AreaEntryKind::Text;
+  entry->text = text;
+  Keep(std::move(entry));
+  // The entry is usable at once, also when no file had been loaded before.
+  loaded_ = true;
+  return AppendUserLine(UserAreaLine(prefix, maxLength, text)) ? UserAreaResult::Added
+                                                               : UserAreaResult::NotSaved;
+}
+
+bool AreaDatabase::AppendUserLine(std::u16string_view line) {
+  std::vector<uint8_t> bytes;
+  if (files_.FileExists(userFile_)) {
+    std::optional<std::vector<uint8_t>> existing = ReadWholeFile(files_, userFile_);
+    if (!existing) {
+      LogDebug(kLog, "cannot read " + ToUtf8(userFile_));
+      return false;
+    }
+    bytes = std::move(*existing);
+  }
+  if (bytes.size() % 2 != 0) bytes.pop_back();  // a torn code unit would shift every later one
+  if (bytes.empty()) {
+    bytes = ToUtf16LeBytes(std::u16string_view(&kByteOrderMark, 1));
+  } else if ((bytes[0] | bytes[1] << 8) != kByteOrderMark) {
+    LogDebug(kLog, ToUtf8(userFile_) + " is not a user file; nothing is added to it");
+    return false;
+  }
+  const std::vector<uint8_t> added = ToUtf16LeBytes(line);
+  bytes.insert(bytes.end(), added.begin(), added.end());
+  // The whole file is replaced, so that a crash never leaves half an entry.
+  if (!WriteFileAtomically(files_, userFile_, bytes.data(), bytes.size())) {
+    LogDebug(kLog, "cannot write " + ToUtf8(userFile_));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvane

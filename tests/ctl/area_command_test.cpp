@@ -1,0 +1,150 @@
+// orvanectl area as a user runs it, on a phone where orvane has installed
+// its default database.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "callerid/area_file_format.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvane {
+namespace {
+
+using test::BuiltProgram;
+using test::RunProgram;
+
+std::vector<uint8_t> HostBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteHost(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+class AreaCommandTest : public ::testing::Test {
+ protected:
+  std::string device() const { return (dir_.path() / "phone").string(); }
+  std::filesystem::path programFolder() const {
+    return dir_.path() / "phone" / "Program Files" / "Orvane";
+  }
+  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"--device", device()});
+    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
+  }
+  test::ProgramResult Phone(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--device", device()});
+    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
+  }
+  // A first start installs the program's data, the area database among it.
+  void FirstStart() {
+    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
+    ASSERT_EQ(orvane.Stop(), 0);
+  }
+  void UserFile(std::u16string_view entries) {
+    WriteHost(programFolder() / "user.dat", ToUtf16LeBytes(u"\uFEFF" + std::u16string(entries)));
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
+  FirstStart();
+  // The installed files are the ones the build made.
+  for (const char* name : {"86.dat", "86.bin"}) {
+    const std::vector<uint8_t> installed = HostBytes(programFolder() / name);
+    EXPECT_FALSE(installed.empty()) << name;
+    EXPECT_TRUE(installed ==
+                HostBytes(std::filesystem::path(ORVANE_BIN_DIR) / "tools" / "areadb" / name))
+        << name;
+  }
+  const auto r = Ctl({"area", "13800138000", "+8657188881234", "0105551234", "12345"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "北京 中国移动\n浙江省 杭州市\n北京市\n\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
+  FirstStart();
+  const auto r = Ctl({"area"}, "13800138000\r\n17712345678\n057188881234\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> out;
+    for (size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      out.push_back(r.out.substr(start, end - start));
+    }
+    return out;
+  }();
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0], "北京 中国移动");
+  EXPECT_NE(lines[1], "");  // the 177 range is a mobile range
+  EXPECT_EQ(lines[2], "浙江省 杭州市");
+}
+
+TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
+  FirstStart();
+  UserFile(u"\r\n0571:11:mine eleven\r\n057:19:mine nineteen\r\n138:12:twelve");
+  const auto r = Ctl({"area", "--collect", "05718888123", "13800138000", "99"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "05718888123\n\t11\tmine eleven\n\t12\t浙江省 杭州市\n\t19\tmine nineteen\n"
+            "13800138000\n\t11\t北京 中国移动\n\t12\ttwelve\n"
+            "99\n");
+  // Without --collect the user's entry for M = 11 wins.
+  EXPECT_EQ(Ctl({"area", "05718888123"}).out, "mine eleven\n");
+}
+
+TEST_F(AreaCommandTest, FollowsTheDatabaseSettingAndTheDatabaseOption) {
+  FirstStart();
+  AreaMainFileWriter writer;
+  ASSERT_TRUE(writer.Comment(u"my database"));
+  ASSERT_TRUE(writer.Line(u"0571:12:from my database"));
+  WriteHost(programFolder() / "my.dat", writer.bytes());
+
+  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "Database", "REG_SZ",
+                   "\\Program Files\\Orvane\\my.dat"})
+                .exitCode,
+            0);
+  EXPECT_EQ(Ctl({"area", "057188881234", "13800138000"}).out, "from my database\n\n");
+  // --database names another file for this run only.
+  EXPECT_EQ(Ctl({"area", "--database", "\\Program Files\\Orvane\\86.dat", "057188881234"}).out,
+            "浙江省 杭州市\n");
+  // "--device" may also follow the command name.
+  const auto r =
+      RunProgram(BuiltProgram("ctl/orvanectl"), {"area", "--device", device(), "057188881234"});
+  EXPECT_EQ(r.out, "from my database\n") << r.err;
+}
+
+TEST_F(AreaCommandTest, AMissingDatabaseIsReportedAndUserDatStillAnswers) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);  // a phone orvane never ran on
+  std::filesystem::create_directories(programFolder());
+  UserFile(u"\r\n0571:12:mine");
+  const auto r = Ctl({"area", "057188881234", "13800138000"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "mine\n\n");
+  EXPECT_NE(r.err.find("\\Program Files\\Orvane\\86.dat could not be loaded"), std::string::npos)
+      << r.err;
+}
+
+TEST_F(AreaCommandTest, RefusesBadUsageAndFoldersWithoutAPhone) {
+  const auto noPhone = Ctl({"area", "13800138000"});
+  EXPECT_EQ(noPhone.exitCode, 1);
+  EXPECT_NE(noPhone.err.find("no device"), std::string::npos) << noPhone.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"area", "--bogus", "1"}, {"area", "--database"}}) {
+    const auto r = Ctl(args);
+    EXPECT_EQ(r.exitCode, 2) << args[1];
+    EXPECT_NE(r.err.find("usage: orvanectl area"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace orvane
