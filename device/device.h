@@ -8,9 +8,14 @@
 #include <string>
 
 #include "device/device_clock.h"
+#include "device/device_contact_store.h"
 #include "device/device_services.h"
 #include "device/device_store.h"
 #include "device/host_file_system.h"
+#include "device/qt_imaging.h"
+#include "device/record_change_watcher.h"
+#include "device/sim_card.h"
+#include "device/sqlite_record_store.h"
 #include "device/sqlite_registry.h"
 #include "platform/platform.h"
 
@@ -50,6 +55,9 @@ class Device {
   DeviceShell& shell() { return shell_; }
   StoredDeviceInfo& info() { return *info_; }
   RecordingCallRequester& callRequester() { return *callRequester_; }
+  SqliteRecordStore& records() { return *records_; }
+  DeviceContactStore& contacts() { return *contacts_; }
+  SimCard& sim() { return *sim_; }
 
   // Replaces the device clock for this process (tests use a ManualClock).
   void UseClock(Clock* clock) { clock_ = clock ? clock : deviceClock_.get(); }
@@ -66,6 +74,11 @@ class Device {
   Clock* clock_ = nullptr;
   std::unique_ptr<StoredDeviceInfo> info_;
   std::unique_ptr<RecordingCallRequester> callRequester_;
+  std::unique_ptr<RecordChangeWatcher> watcher_;
+  std::unique_ptr<SqliteRecordStore> records_;
+  std::unique_ptr<DeviceContactStore> contacts_;
+  std::unique_ptr<SimCard> sim_;
+  QtImaging imaging_;
 };
 
 }  // namespace orvane::device

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/contact_store.h"
 #include "platform/device_info.h"
 #include "platform/file_system.h"
+#include "platform/imaging.h"
+#include "platform/record_database.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/sim_phone_book.h"
 #include "platform/telephony.h"
 
 namespace orvane {
@@ -19,6 +23,10 @@ struct Platform {
   Shell* shell = nullptr;
   DeviceInfo* info = nullptr;
   CallRequester* calls = nullptr;
+  RecordStore* records = nullptr;
+  ContactStore* contacts = nullptr;
+  SimPhoneBook* sim = nullptr;
+  Imaging* imaging = nullptr;
 };
 
 }  // namespace orvane
