@@ -16,6 +16,11 @@ const orvane::cli::Command kCommands[] = {
      "show or move the phone's clock", orvane::phone::ClockCommand},
     {"call-requests", "", "list the calls the phone application was asked to place",
      orvane::phone::CallRequestsCommand},
+    {"contacts", "list | import FILE.vcf | add NAME [--mobile N] [--work N] ... | delete OID",
+     "list, import (vCard 2.1/3.0), add and delete the phone's contacts",
+     orvane::phone::ContactsCommand},
+    {"sim", "list | add NAME NUMBER | set INDEX NAME NUMBER | delete INDEX",
+     "list and change the SIM card's phone book", orvane::phone::SimCommand},
 };
 
 }  // namespace

@@ -13,5 +13,7 @@ int InfoCommand(cli::CommandContext& context, const std::vector<std::string>& ar
 int RegCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int ClockCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int CallRequestsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int SimCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 }  // namespace orvane::phone

@@ -9,6 +9,13 @@ std::u16string_view PersonalDataVolume(OsVersion os) {
   return IsPlatform5OrLater(os) ? kPimVolume : kOlderPimVolume;
 }
 
+const char* ContactNumberFieldName(size_t field) {
+  static constexpr const char* kNames[kContactNumberCount] = {
+      "mobile",   "home",  "work", "home2", "work2",    "home-fax",
+      "work-fax", "radio", "car",  "pager", "assistant"};
+  return field < kContactNumberCount ? kNames[field] : "";
+}
+
 std::u16string ComposeFileAs(std::u16string_view first, std::u16string_view last) {
   if (first.empty()) return std::u16string(last);
   if (last.empty()) return std::u16string(first);

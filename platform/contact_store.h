@@ -46,6 +46,9 @@ enum class ContactNumberField : uint8_t {
 constexpr uint32_t NumberTypeBit(size_t field) {
   return 1u << field;
 }
+// Short English names of the fields for tools: "mobile", "home", "work",
+// "home2", "work2", "home-fax", "work-fax", "radio", "car", "pager", "assistant".
+const char* ContactNumberFieldName(size_t field);
 
 // The records of the contacts database.
 namespace contactdb {
