@@ -24,9 +24,9 @@ TEST(Device, ANewDeviceLooksLikeAFactoryFreshPhone) {
   EXPECT_EQ(d.info().Os().minor, 2);
   EXPECT_EQ(d.info().PlatformType(), u"PocketPC");
   EXPECT_EQ(d.info().Screen().width, 240);
-  EXPECT_EQ(
-      ReadString(d.registry(), Hive::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Script"),
-      u"apw3r");
+  EXPECT_EQ(ReadString(d.registry(), Hive::CurrentUser, u"ControlPanel\\Sounds\\RingTone0",
+                       u"Script"),
+            u"apw3r");
   EXPECT_EQ(ReadDword(d.registry(), Hive::CurrentUser, u"ControlPanel\\SoundCategories\\Ring",
                       u"InitVol"),
             3u);

@@ -73,10 +73,10 @@ TEST_F(RegistryTest, StringsLongerThan259CharactersDoNotFitThe520ByteBuffer) {
     bool terminated;
     bool readable;
   } cases[] = {
-      {259, true, true},    // 518 + 2 bytes: exactly fills the buffer
-      {260, true, false},   // 522 bytes: too big
-      {260, false, false},  // 520 bytes but no room for the terminator
-      {259, false, true},   // 518 bytes; the zeroed buffer ends it
+      {259, true, true},   // 518 + 2 bytes: exactly fills the buffer
+      {260, true, false},  // 522 bytes: too big
+      {260, false, false}, // 520 bytes but no room for the terminator
+      {259, false, true},  // 518 bytes; the zeroed buffer ends it
       {0, true, true},
   };
   for (const auto& c : cases) {
@@ -158,8 +158,7 @@ TEST_F(RegistryTest, SeveralProcessesWriteOneStoreSafely) {
       for (int i = 0; own && i < kWrites; ++i) {
         const std::u16string key = u"Software\\P" + std::u16string(1, u'0' + p);
         if (own->CreateKey(Hive::CurrentUser, key, nullptr) != RegResult::Ok ||
-            WriteDword(*own, Hive::CurrentUser, key, u"n", static_cast<uint32_t>(i)) !=
-                RegResult::Ok ||
+            WriteDword(*own, Hive::CurrentUser, key, u"n", static_cast<uint32_t>(i)) != RegResult::Ok ||
             WriteDword(*own, Hive::CurrentUser, kKey, u"shared", static_cast<uint32_t>(i)) !=
                 RegResult::Ok) {
           ++failures;
@@ -178,8 +177,7 @@ TEST_F(RegistryTest, SeveralProcessesWriteOneStoreSafely) {
     const std::u16string key = u"Software\\P" + std::u16string(1, u'0' + p);
     EXPECT_EQ(ReadDword(*reg_, Hive::CurrentUser, key, u"n"), static_cast<uint32_t>(kWrites - 1));
   }
-  EXPECT_EQ(ReadDword(*reg_, Hive::CurrentUser, kKey, u"shared"),
-            static_cast<uint32_t>(kWrites - 1));
+  EXPECT_EQ(ReadDword(*reg_, Hive::CurrentUser, kKey, u"shared"), static_cast<uint32_t>(kWrites - 1));
 }
 
 }  // namespace
