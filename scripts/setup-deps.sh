@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei unicode-data espeak-ng
+  libbz2-dev
   python3
 )
 
