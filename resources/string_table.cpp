@@ -19,6 +19,7 @@ constexpr StringEntry kStrings[] = {
     {40062, u"Ошибка", u"Error"},
     {40093, u"86.dat", u"86.dat"},
     {40300, u"Предупреждение", u"Warning"},
+    {40498, u"<Новый контакт>", u"<New contact>"},
 };
 
 std::atomic<Language> g_language{Language::Russian};
