@@ -97,11 +97,14 @@ void ContactListModel::StartIndexing(bool all) {
     std::function<void()> listener;
     {
       std::lock_guard lock(indexMutex_);
-      indexRunning_ = false;
       listener = indexedListener_;
     }
-    indexDone_.notify_all();
     if (listener && !stop_) listener();
+    {
+      std::lock_guard lock(indexMutex_);
+      indexRunning_ = false;
+    }
+    indexDone_.notify_all();
   });
 }
 
