@@ -10,6 +10,7 @@ namespace orvane::ctl {
 
 int NumberCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int DialCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 // The arguments, or the lines of standard input when there are none.
 std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args);

@@ -11,6 +11,9 @@ const orvane::cli::Command kCommands[] = {
      orvane::ctl::NumberCommand},
     {"dial", "NUMBER", "ask the phone to call a number with the IP-dial prefix of the settings",
      orvane::ctl::DialCommand},
+    {"contacts", "list | search [--full | --first-letter] KEYS",
+     "the contact cache in name order, or the rows a keypad search shows, in order",
+     orvane::ctl::ContactsCommand},
 };
 
 }  // namespace
