@@ -14,6 +14,8 @@ SqliteRecordDatabase::~SqliteRecordDatabase() {
   subscription_.reset();  // no notification reaches a target after this
   std::lock_guard lock(file_->mutex);
   chosenReads_.clear();
+  exists_.reset();
+  readAll_.reset();
 }
 
 DatabaseInfo SqliteRecordDatabase::Info() {
@@ -58,9 +60,16 @@ void SqliteRecordDatabase::TakeSnapshot() {
 }
 
 bool SqliteRecordDatabase::RecordExists(RecordId id) {
-  SqliteStatement q(*file_->db, "SELECT 1 FROM records WHERE oid = ? AND db = ?");
+  if (!exists_) {
+    exists_ = std::make_unique<SqliteStatement>(*file_->db,
+                                                "SELECT 1 FROM records WHERE oid = ? AND db = ?");
+  }
+  SqliteStatement& q = *exists_;
+  q.Reset();
   q.Bind(1, static_cast<int64_t>(id)).Bind(2, database_);
-  return q.Step();
+  const bool found = q.Step();
+  q.Reset();
+  return found;
 }
 
 RecordId SqliteRecordDatabase::SeekFirst() {
@@ -104,9 +113,14 @@ std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::Read(
 }
 
 std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadAll(RecordId id) {
-  SqliteStatement q(*file_->db,
-                    "SELECT p.prop, p.value FROM records r LEFT JOIN properties p ON p.oid = r.oid "
-                    "WHERE r.oid = ? AND r.db = ? ORDER BY p.prop");
+  if (!readAll_) {
+    readAll_ = std::make_unique<SqliteStatement>(
+        *file_->db,
+        "SELECT p.prop, p.value FROM records r LEFT JOIN properties p ON p.oid = r.oid "
+        "WHERE r.oid = ? AND r.db = ? ORDER BY p.prop");
+  }
+  SqliteStatement& q = *readAll_;
+  q.Reset();
   q.Bind(1, static_cast<int64_t>(id)).Bind(2, database_);
   bool any = false;
   std::vector<RecordProperty> out;
@@ -115,36 +129,43 @@ std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadAll(RecordI
     if (q.IsNull(0)) continue;  // a record without properties
     out.push_back(ReadPropertyValue(q, 1, static_cast<PropertyId>(q.Int(0))));
   }
+  q.Reset();
   if (!any) return std::nullopt;
   return out;
 }
 
 std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadChosen(
     RecordId id, std::span<const PropertyId> which) {
-  if (!RecordExists(id)) return std::nullopt;
+  // One statement: the record's row, joined with those of its properties asked for.
   auto& statement = chosenReads_[which.size()];
   if (!statement) {
-    std::string sql = "SELECT prop, value FROM properties WHERE oid = ? AND prop IN (";
-    for (size_t i = 0; i < which.size(); ++i) sql += i ? ",?" : "?";
-    sql += ")";
+    std::string sql =
+        "SELECT p.prop, p.value FROM records r LEFT JOIN properties p ON p.oid = r.oid AND "
+        "p.prop IN (";
+    for (size_t i = 0; i < which.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 3);
+    sql += ") WHERE r.oid = ?1 AND r.db = ?2";
     statement = std::make_unique<SqliteStatement>(*file_->db, sql);
   }
   SqliteStatement& q = *statement;
   q.Reset();
-  q.Bind(1, static_cast<int64_t>(id));
+  q.Bind(1, static_cast<int64_t>(id)).Bind(2, database_);
   for (size_t i = 0; i < which.size(); ++i) {
-    q.Bind(static_cast<int>(i + 2), static_cast<int64_t>(which[i]));
+    q.Bind(static_cast<int>(i + 3), static_cast<int64_t>(which[i]));
   }
   std::vector<RecordProperty> out;
   out.reserve(which.size());
   for (PropertyId wanted : which) out.push_back(RecordProperty::Removed(wanted));
+  bool any = false;
   while (q.Step()) {
+    any = true;
+    if (q.IsNull(0)) continue;  // none of them
     const auto prop = static_cast<PropertyId>(q.Int(0));
     for (size_t i = 0; i < which.size(); ++i) {
       if (which[i] == prop) out[i] = ReadPropertyValue(q, 1, prop);
     }
   }
   q.Reset();
+  if (!any) return std::nullopt;
   return out;
 }
 

@@ -54,6 +54,8 @@ class SqliteRecordDatabase : public RecordDatabase {
   bool snapshotStale_ = true;
   // Prepared reads of n chosen properties, by n.
   std::map<size_t, std::unique_ptr<SqliteStatement>> chosenReads_;
+  std::unique_ptr<SqliteStatement> exists_;
+  std::unique_ptr<SqliteStatement> readAll_;
   std::unique_ptr<RecordChangeWatcher::Subscription> subscription_;
 };
 
