@@ -133,7 +133,8 @@ std::unique_ptr<RecordVolume> SqliteRecordStore::MountVolume(std::u16string_view
                                                              MountMode mode) {
   const std::filesystem::path host = path.empty() ? objectStoreFile_ : files_.HostPath(path);
   if (host.empty()) return nullptr;
-  if (writesFail_ && mode != MountMode::OpenExisting) return nullptr;
+  std::error_code ec;
+  if (writesFail_ && !std::filesystem::exists(host, ec)) return nullptr;  // would be created
   std::string error;
   auto file = OpenVolumeFile(host, std::u16string(path), mode, &error);
   if (!file) {
