@@ -20,10 +20,10 @@ class NotificationRecorder : public DatabaseNotificationTarget {
       hook = hook_;
     }
     if (hook) hook(n);
-    {
-      std::lock_guard lock(mutex_);
-      received_.push_back(n);
-    }
+    // Notified under the lock: once a waiter sees the notification, this
+    // call touches the recorder no more, so the recorder may go.
+    std::lock_guard lock(mutex_);
+    received_.push_back(n);
     changed_.notify_all();
   }
 
