@@ -1,6 +1,6 @@
 #include "device/record_volume_file.h"
 
-#include <limits>
+#include <cstdint>
 #include <system_error>
 
 #include "platform/log.h"
@@ -121,72 +121,43 @@ std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
 
 bool NormaliseProperty(RecordProperty* p) {
   if (!p->found) return true;
-  const auto type = static_cast<uint16_t>(PropertyTypeOf(p->id));
-  if (!IsKnownPropertyType(type)) return false;
-  switch (PropertyTypeOf(p->id)) {
-    case PropertyType::Int16:
-      return InRange(p->integer, std::numeric_limits<int16_t>::min(),
-                     std::numeric_limits<int16_t>::max());
-    case PropertyType::UInt16:
-      return InRange(p->integer, 0, std::numeric_limits<uint16_t>::max());
-    case PropertyType::Int32:
-      return InRange(p->integer, std::numeric_limits<int32_t>::min(),
-                     std::numeric_limits<int32_t>::max());
-    case PropertyType::UInt32:
-      return InRange(p->integer, 0, std::numeric_limits<uint32_t>::max());
-    case PropertyType::Bool:
-      p->integer = p->integer != 0 ? 1 : 0;
-      return true;
-    case PropertyType::Double:
-    case PropertyType::String:
-    case PropertyType::FileTime:
-    case PropertyType::Blob:
-    case PropertyType::Stream:
-      return true;
-  }
-  return false;
+  const PropertyType type = PropertyTypeOf(p->id);
+  if (!ValueKindOf(type)) return false;
+  if (type == PropertyType::Int16) return InRange(p->integer, INT16_MIN, INT16_MAX);
+  if (type == PropertyType::UInt16) return InRange(p->integer, 0, UINT16_MAX);
+  if (type == PropertyType::Int32) return InRange(p->integer, INT32_MIN, INT32_MAX);
+  if (type == PropertyType::UInt32) return InRange(p->integer, 0, UINT32_MAX);
+  if (type == PropertyType::Bool) p->integer = p->integer != 0 ? 1 : 0;
+  return true;
 }
 
 void BindPropertyValue(SqliteStatement& statement, int index, const RecordProperty& p) {
-  switch (PropertyTypeOf(p.id)) {
-    case PropertyType::Int16:
-    case PropertyType::Int32:
-    case PropertyType::Bool:
-    case PropertyType::UInt16:
-    case PropertyType::UInt32:
-    case PropertyType::FileTime:
+  switch (ValueKindOf(PropertyTypeOf(p.id)).value_or(PropertyValueKind::Bytes)) {
+    case PropertyValueKind::Integer:
       statement.Bind(index, p.integer);
       return;
-    case PropertyType::Double:
+    case PropertyValueKind::Real:
       statement.BindReal(index, p.real);
       return;
-    case PropertyType::String:
+    case PropertyValueKind::Text:
       // An empty text stays a text, never NULL.
       statement.Bind(index, p.text.empty() ? std::u16string_view(u"", 0) : p.text);
       return;
-    case PropertyType::Blob:
-    case PropertyType::Stream:
+    case PropertyValueKind::Bytes:
       statement.BindBlob(index, p.bytes.data(), p.bytes.size());
       return;
   }
-  statement.BindBlob(index, p.bytes.data(), p.bytes.size());
 }
 
 RecordProperty ReadPropertyValue(const SqliteStatement& statement, int column, PropertyId id) {
-  switch (PropertyTypeOf(id)) {
-    case PropertyType::Int16:
-    case PropertyType::Int32:
-    case PropertyType::Bool:
-    case PropertyType::UInt16:
-    case PropertyType::UInt32:
-    case PropertyType::FileTime:
+  switch (ValueKindOf(PropertyTypeOf(id)).value_or(PropertyValueKind::Bytes)) {
+    case PropertyValueKind::Integer:
       return RecordProperty::Integer(id, statement.Int(column));
-    case PropertyType::Double:
+    case PropertyValueKind::Real:
       return RecordProperty::Real(id, statement.Real(column));
-    case PropertyType::String:
+    case PropertyValueKind::Text:
       return RecordProperty::Text(id, statement.Text(column));
-    case PropertyType::Blob:
-    case PropertyType::Stream:
+    case PropertyValueKind::Bytes:
       return RecordProperty::Bytes(id, statement.Blob(column));
   }
   return RecordProperty::Bytes(id, statement.Blob(column));

@@ -2,21 +2,28 @@
 
 namespace orvane {
 
-bool IsKnownPropertyType(uint16_t type) {
-  switch (static_cast<PropertyType>(type)) {
+std::optional<PropertyValueKind> ValueKindOf(PropertyType type) {
+  switch (type) {
     case PropertyType::Int16:
     case PropertyType::Int32:
-    case PropertyType::Double:
     case PropertyType::Bool:
     case PropertyType::UInt16:
     case PropertyType::UInt32:
-    case PropertyType::String:
     case PropertyType::FileTime:
+      return PropertyValueKind::Integer;
+    case PropertyType::Double:
+      return PropertyValueKind::Real;
+    case PropertyType::String:
+      return PropertyValueKind::Text;
     case PropertyType::Blob:
     case PropertyType::Stream:
-      return true;
+      return PropertyValueKind::Bytes;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool IsKnownPropertyType(uint16_t type) {
+  return ValueKindOf(static_cast<PropertyType>(type)).has_value();
 }
 
 RecordProperty RecordProperty::Integer(PropertyId id, int64_t value) {

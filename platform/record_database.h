@@ -54,6 +54,10 @@ constexpr uint16_t PropertyNumber(PropertyId id) {
 constexpr PropertyType PropertyTypeOf(PropertyId id) {
   return static_cast<PropertyType>(id & 0xFFFF);
 }
+// How a value of a type is held in a RecordProperty.
+enum class PropertyValueKind { Integer, Real, Text, Bytes };
+// nullopt for a type code the phone does not know.
+std::optional<PropertyValueKind> ValueKindOf(PropertyType type);
 // True for the type codes above.
 bool IsKnownPropertyType(uint16_t type);
 
