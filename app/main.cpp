@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_settings.h"
+#include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
 
   orvane::QuitOnTerminationSignals(app);
   auto settings = std::make_unique<orvane::AppSettings>(platform);
+  auto contacts = orvane::LoadDeviceContacts(platform, *settings);
+  orvane::ContactDatabaseWatch contactWatch(*contacts, platform, [&contacts](const auto&) {
+    std::cout << "orvane: contacts changed, " << contacts->size() << " contacts" << std::endl;
+  });
+  std::cout << "orvane: " << contacts->size() << " contacts" << std::endl;
   std::cout << "orvane: running on the phone in " << device->root().string()
             << (settings->firstStart() ? " (first start)" : "") << std::endl;
 

@@ -28,6 +28,14 @@ inline constexpr uint32_t kNumberAssistant = 0x400;
 inline constexpr uint32_t kContactSimEntry = 0x1000;
 inline constexpr uint32_t kContactHasPicture = 0x2000;
 
+// One number of a contact, as stored, with its number-type bit.
+struct ContactNumber {
+  uint32_t type = 0;
+  std::u16string number;
+
+  friend bool operator==(const ContactNumber&, const ContactNumber&) = default;
+};
+
 struct Contact {
   // Object identifier in the contact store; -(index + 2) for a SIM entry.
   int32_t id = 0;
@@ -47,6 +55,8 @@ struct Contact {
   uint32_t flags = 0;
   // Pinyin key of the name for the keypad search.
   std::u16string searchKey;
+  // The contact's numbers in number-type bit order, one per type.
+  std::vector<ContactNumber> numbers;
 };
 
 }  // namespace orvane

@@ -25,6 +25,9 @@ const orvane::cli::Command kCommands[] = {
      "describe numbers from the area database of the settings and user.dat (one line each; "
      "--collect lists every match by M); numbers also from stdin",
      orvane::ctl::AreaCommand},
+    {"contacts", "list | search [--full | --first-letter] KEYS",
+     "the contact cache in name order, or the rows a keypad search shows, in order",
+     orvane::ctl::ContactsCommand},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "device/phone_defaults.h"
+#include "platform/log.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;
@@ -11,6 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr char kRegistryFile[] = "registry.sqlite";
 constexpr char kStoreFile[] = "device.sqlite";
+constexpr char kSimFile[] = "sim.sqlite";
+constexpr char kObjectStoreFile[] = "object-store.vol";
 }  // namespace
 
 Device::Device(DevicePaths paths, std::u16string moduleFileName)
@@ -66,6 +69,16 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
       paths.SystemFolder() / kStoreFile, *device->registry_, device->files_,
       [raw = device.get()] { return raw->clock().NowUtc(); }, error);
   if (!device->sounds_) return nullptr;
+  device->watcher_ = std::make_unique<RecordChangeWatcher>();
+  device->records_ = std::make_unique<SqliteRecordStore>(
+      device->files_, paths.SystemFolder() / kObjectStoreFile, *device->watcher_,
+      std::vector<std::u16string>{std::u16string(PersonalDataVolume(device->info_->Os()))});
+  device->contacts_ = std::make_unique<DeviceContactStore>(*device->records_, *device->info_);
+  if (!device->contacts_->EnsureDatabase()) {
+    LogDebug("orvane.device", "the phone's contacts database cannot be set up");
+  }
+  device->sim_ = SimCard::OpenFile(paths.SystemFolder() / kSimFile, error);
+  if (!device->sim_) return nullptr;
   return device;
 }
 
@@ -80,6 +93,10 @@ Platform Device::platform() {
   p.events = events_.get();
   p.notifications = notifications_.get();
   p.sounds = sounds_.get();
+  p.records = records_.get();
+  p.contacts = contacts_.get();
+  p.sim = sim_.get();
+  p.imaging = &imaging_;
   return p;
 }
 

@@ -10,10 +10,15 @@
 #include "device/device_clock.h"
 #include "device/device_events.h"
 #include "device/device_notifications.h"
+#include "device/device_contact_store.h"
 #include "device/device_services.h"
 #include "device/device_store.h"
 #include "device/event_sound_log.h"
 #include "device/host_file_system.h"
+#include "device/qt_imaging.h"
+#include "device/record_change_watcher.h"
+#include "device/sim_card.h"
+#include "device/sqlite_record_store.h"
 #include "device/sqlite_registry.h"
 #include "platform/platform.h"
 
@@ -56,6 +61,9 @@ class Device {
   DeviceEvents& events() { return *events_; }
   DeviceNotifications& notifications() { return *notifications_; }
   EventSoundLog& sounds() { return *sounds_; }
+  SqliteRecordStore& records() { return *records_; }
+  DeviceContactStore& contacts() { return *contacts_; }
+  SimCard& sim() { return *sim_; }
 
   // Replaces the device clock for this process (tests use a ManualClock).
   void UseClock(Clock* clock) {
@@ -78,6 +86,11 @@ class Device {
   std::unique_ptr<DeviceEvents> events_;
   std::unique_ptr<DeviceNotifications> notifications_;
   std::unique_ptr<EventSoundLog> sounds_;
+  std::unique_ptr<RecordChangeWatcher> watcher_;
+  std::unique_ptr<SqliteRecordStore> records_;
+  std::unique_ptr<DeviceContactStore> contacts_;
+  std::unique_ptr<SimCard> sim_;
+  QtImaging imaging_;
 };
 
 }  // namespace orvane::device

@@ -91,6 +91,11 @@ SqliteStatement& SqliteStatement::BindNull(int index) {
   return *this;
 }
 
+SqliteStatement& SqliteStatement::BindReal(int index, double value) {
+  if (stmt_) sqlite3_bind_double(stmt_, index, value);
+  return *this;
+}
+
 bool SqliteStatement::Step() {
   if (!stmt_) return false;
   last_ = sqlite3_step(stmt_);
@@ -121,6 +126,10 @@ int64_t SqliteStatement::Int(int column) const {
 bool SqliteStatement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
+
+int SqliteStatement::Type(int column) const { return sqlite3_column_type(stmt_, column); }
+
+double SqliteStatement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
 
 std::u16string SqliteStatement::Text(int column) const {
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));

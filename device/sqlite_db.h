@@ -49,6 +49,7 @@ class SqliteStatement {
   SqliteStatement& BindUtf8(int index, std::string_view text);
   SqliteStatement& BindBlob(int index, const void* data, size_t size);
   SqliteStatement& BindNull(int index);
+  SqliteStatement& BindReal(int index, double value);
 
   // Advances to the next row: true while a row is available. After the last
   // row (or an error) it returns false; done() tells which.
@@ -60,6 +61,9 @@ class SqliteStatement {
 
   int64_t Int(int column) const;
   bool IsNull(int column) const;
+  // The column's SQLite storage class (SQLITE_INTEGER, SQLITE_TEXT, ...).
+  int Type(int column) const;
+  double Real(int column) const;
   std::u16string Text(int column) const;
   std::string Utf8(int column) const;
   std::vector<uint8_t> Blob(int column) const;

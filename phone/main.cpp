@@ -20,6 +20,11 @@ const orvane::cli::Command kCommands[] = {
      orvane::phone::SoundsCommand},
     {"notifications", "", "list the user notifications registered on the phone",
      orvane::phone::NotificationsCommand},
+    {"contacts", "list | import FILE.vcf | add NAME [--mobile N] [--work N] ... | delete OID",
+     "list, import (vCard 2.1/3.0), add and delete the phone's contacts",
+     orvane::phone::ContactsCommand},
+    {"sim", "list | add NAME NUMBER | set INDEX NAME NUMBER | delete INDEX",
+     "list and change the SIM card's phone book", orvane::phone::SimCommand},
 };
 
 }  // namespace

@@ -18,5 +18,7 @@ int NotificationsCommand(cli::CommandContext& context, const std::vector<std::st
 
 // "YYYY-MM-DD HH:MM:SS Ddd".
 std::string FormatTime(const SystemTime& t);
+int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int SimCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 }  // namespace orvane::phone

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/contact_store.h"
 #include "platform/device_info.h"
 #include "platform/events.h"
 #include "platform/file_system.h"
@@ -11,6 +12,11 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
+#include "platform/imaging.h"
+#include "platform/record_database.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/sim_phone_book.h"
 #include "platform/telephony.h"
 
 namespace orvane {
@@ -25,6 +31,10 @@ struct Platform {
   EventService* events = nullptr;
   Notifications* notifications = nullptr;
   EventSounds* sounds = nullptr;
+  RecordStore* records = nullptr;
+  ContactStore* contacts = nullptr;
+  SimPhoneBook* sim = nullptr;
+  Imaging* imaging = nullptr;
 };
 
 }  // namespace orvane

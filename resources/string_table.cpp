@@ -61,6 +61,7 @@ constexpr StringEntry kStrings[] = {
     {40476, u"Супер полёт", u"Super flight"},
     {40494, u"Изменить %s", u"Switch to %s"},
     {40497, u"Вс;Пн;Вт;Ср;Чт;Пт;Сб;", u"Su;Mo;Tu;We;Th;Fr;Sa;"},
+    {40498, u"<Новый контакт>", u"<New contact>"},
     {40575, u"Сброс: занято", u"Reject: busy signal"},
     {40576, u"Сброс: номер не существует", u"Reject: number does not exist"},
     {40577, u"Сброс: телефон выключен", u"Reject: phone switched off"},

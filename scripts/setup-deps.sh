@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei unicode-data espeak-ng
+  libbz2-dev
   python3
 )
 

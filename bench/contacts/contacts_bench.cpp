@@ -1,0 +1,160 @@
+// The contact cache and the keypad search on 10,000 generated contacts
+// (Chinese and Latin names, two or three numbers each):
+//
+//   build/bench/contacts/orvane_contacts_bench
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "callerid/contact_cache.h"
+#include "callerid/number_rules.h"
+#include "device/device.h"
+#include "platform/text.h"
+#include "ui/contact_list_model.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kContacts = 10000;
+constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
+
+// A phone in a temporary folder holding the generated contacts.
+class GeneratedPhone {
+ public:
+  GeneratedPhone() {
+    root_ = std::filesystem::temp_directory_path() /
+            ("orvane-contacts-bench-" + std::to_string(::getpid()));
+    std::string error;
+    device_ = device::Device::Open(root_, {}, &error);
+    if (!device_) throw std::runtime_error(error);
+    std::ifstream table(ORVANE_PINYIN_TABLE_FILE, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(table)),
+                                     std::istreambuf_iterator<char>());
+    CreateDirectories(device_->files(), kProgramFolder);
+    WriteFileAtomically(device_->files(), std::u16string(kProgramFolder) + u"pyout.src",
+                        bytes.data(), bytes.size());
+    Generate();
+  }
+  ~GeneratedPhone() {
+    device_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  Platform platform() { return device_->platform(); }
+  const std::vector<std::u16string>& numbers() const { return numbers_; }
+
+ private:
+  void Generate() {
+    const std::u16string surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹";
+    const std::u16string given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红";
+    const char16_t* first[] = {u"Anna",  u"Boris", u"Carl",  u"Dora",   u"Elena",
+                               u"Fedor", u"Gleb",  u"Irina", u"Kirill", u"Lena",
+                               u"Maxim", u"Nina",  u"Oleg",  u"Pavel"};
+    const char16_t* last[] = {u"Ivanov", u"Petrova", u"Smith",    u"Sokolov", u"Kuznetsova",
+                              u"Popov",  u"Lebedev", u"Novikova", u"Morozov", u"Volkov"};
+    std::mt19937 random(42);
+    auto session = device_->contacts().Logon();
+    for (int i = 0; i < kContacts; ++i) {
+      ContactItem item;
+      if (i % 2 == 0) {
+        item.fileAs = std::u16string(1, surnames[random() % surnames.size()]);
+        for (unsigned k = 0, n = 1 + random() % 2; k < n; ++k)
+          item.fileAs += given[random() % given.size()];
+      } else {
+        item.fileAs = std::u16string(first[random() % std::size(first)]) + u" " +
+                      last[random() % std::size(last)];
+      }
+      const std::u16string mobile = u"13" + ToU16(std::to_string(100000000 + i * 7919 % 900000000));
+      item.number(ContactNumberField::Mobile) = mobile;
+      item.number(ContactNumberField::Work) = u"+86 10 " + ToU16(std::to_string(60000000 + i));
+      if (i % 3 == 0)
+        item.number(ContactNumberField::Home) = u"0571-" + ToU16(std::to_string(80000000 + i));
+      numbers_.push_back(mobile);
+      session->Save(item);
+    }
+  }
+
+  std::filesystem::path root_;
+  std::unique_ptr<device::Device> device_;
+  std::vector<std::u16string> numbers_;
+};
+
+GeneratedPhone& Phone() {
+  static GeneratedPhone phone;
+  return phone;
+}
+
+void BM_LoadContacts(benchmark::State& state) {
+  ContactCache cache(Phone().platform(), kProgramFolder);
+  for (auto _ : state) {
+    cache.LoadContacts(true, true);
+    benchmark::DoNotOptimize(cache.size());
+  }
+  state.counters["contacts"] = static_cast<double>(cache.size());
+}
+BENCHMARK(BM_LoadContacts)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeyIndexing(benchmark::State& state) {
+  ContactCache cache(Phone().platform(), kProgramFolder);
+  cache.LoadContacts(true, true);
+  Platform platform = Phone().platform();
+  ContactListModel model(platform.files, std::u16string(kProgramFolder) + u"pyout.src",
+                         kListGroupedContacts, state.range(0) != 0, true);
+  for (auto _ : state) {
+    model.Fill(cache, {}, {});
+    model.WaitIndexed();
+  }
+  state.counters["entries"] = static_cast<double>(model.entryCount());
+}
+BENCHMARK(BM_SearchKeyIndexing)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark::kMillisecond);
+
+// One key press over the whole list: the first key, and a second one.
+void BM_KeyPress(benchmark::State& state) {
+  ContactCache cache(Phone().platform(), kProgramFolder);
+  cache.LoadContacts(true, true);
+  Platform platform = Phone().platform();
+  ContactListModel model(platform.files, std::u16string(kProgramFolder) + u"pyout.src",
+                         kListGroupedContacts, true, true);
+  model.Fill(cache, {}, {});
+  model.WaitIndexed();
+  const bool second = state.range(0) == 2;
+  size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    model.ClearSearch();
+    if (second) model.HandleKey(u'9');
+    state.ResumeTiming();
+    model.HandleKey(second ? u'4' : u'9');
+    rows = model.rows().size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_KeyPress)->Arg(1)->Arg(2)->ArgName("key")->Unit(benchmark::kMicrosecond);
+
+void BM_FindContactByNumber(benchmark::State& state) {
+  ContactCache cache(Phone().platform(), kProgramFolder);
+  cache.LoadContacts(true, true);
+  std::vector<std::u16string> incoming;
+  for (size_t i = 0; i < Phone().numbers().size(); i += 97) {
+    std::u16string n = u"+86" + Phone().numbers()[i];  // found by its last eight digits
+    CleanNumber(&n);
+    incoming.push_back(n);
+    incoming.push_back(u"1590000" + ToU16(std::to_string(1000 + i % 9000)));  // nobody's
+  }
+  size_t i = 0, found = 0;
+  for (auto _ : state) {
+    const std::u16string& n = incoming[i++ % incoming.size()];
+    found += cache.FindContactByNumber(n, static_cast<int>(n.size())) != nullptr;
+  }
+  state.counters["found"] =
+      benchmark::Counter(static_cast<double>(found) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FindContactByNumber)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace orvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// The contact cache: the program's in-memory copy of the phone's contacts
+// and SIM entries, ordered by name, with every number indexed by its contact
+// key so that a caller is found in one lookup.
+//
+// Contacts come from the contacts database (platform version 5.0 on) or the
+// contact object model (before 5.0), and from the SIM phone book. The cache
+// is kept current by RefreshContact, AddContactByIdentifier,
+// RemoveContactByPictureId and the contacts database's change notifications
+// (ApplyDatabaseChange).
+//
+// Every operation holds the cache's re-entrant lock; a caller that keeps
+// Contact pointers across calls holds Lock() meanwhile. Contact objects stay
+// where they are until they are removed or the cache is reloaded.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "callerid/contact_directory.h"
+#include "callerid/pinyin_table.h"
+#include "platform/imaging.h"
+#include "platform/platform.h"
+
+namespace orvane {
+
+// The parameter the program's watch on the contacts database is tagged with.
+inline constexpr uint32_t kContactsNotificationParameter = 1978;
+
+class ContactCache : public ContactDirectory {
+ public:
+  // programFolder (with its trailing backslash) holds the pinyin table; the
+  // linker, when given, links the contacts at the end of every load.
+  ContactCache(const Platform& platform, std::u16string programFolder,
+               ContactLinker* linker = nullptr);
+  ~ContactCache() override;
+  ContactCache(const ContactCache&) = delete;
+  ContactCache& operator=(const ContactCache&) = delete;
+
+  // ContactDirectory.
+  std::recursive_mutex& Lock() override { return mutex_; }
+  Contact* FindContactByNumber(std::u16string_view cleaned, int length) override;
+  void ForEachContact(const std::function<void(Contact&)>& visit) override;
+
+  void SetLinker(ContactLinker* linker);
+  // Reads through this handle of the contacts database (the program's
+  // watched one) instead of opening its own; null goes back to its own.
+  void UseContactsDatabase(RecordDatabase* database);
+
+  // Rebuilds the cache from the contact store and, with withSim, the SIM.
+  // Without full the SIM entries already in the cache stay (and are found
+  // by number again) unless the SIM is read anew.
+  void LoadContacts(bool full, bool withSim);
+  // Gives the contact a number of one type (replacing its earlier number of
+  // that type) and indexes it; the first contact to hold a key keeps it.
+  void AddContactNumber(Contact& contact, uint32_t typeBit, std::u16string_view number);
+  // Re-reads a contact from the store; a contact the store no longer has
+  // leaves the cache. False when the cache has no such contact or the store
+  // cannot be read.
+  bool RefreshContact(int32_t id, int32_t pictureId);
+  // Reads a contact from the store and adds it in name order (or refreshes
+  // it when the cache has it already); null when the store has no such contact.
+  Contact* AddContactByIdentifier(int32_t id);
+  // Drops the contact with that picture identifier; false when there is none.
+  bool RemoveContactByPictureId(int32_t pictureId);
+  // Drops the group links of the contacts in the group `rule`, and with
+  // keepOthers false every group link.
+  void ClearGroupLinks(const GroupRule* rule, bool keepOthers);
+  // Applies a change notification of the contacts database: a created or
+  // changed record is read (again), a deleted one leaves the cache.
+  void ApplyDatabaseChange(const DatabaseNotification& notification);
+
+  // Opens the phone's card of a contact; false when it cannot be shown.
+  bool ShowContactCard(int32_t id);
+  // The contact's own picture from the contacts database, fitted into the
+  // wanted size (see LoadContactPicture in contact_picture.h).
+  std::optional<Bitmap> LoadContactPicture(int32_t pictureId, int wantedWidth, int wantedHeight);
+
+  // Writes a SIM entry's new name and number (each cut to 256 characters)
+  // back to its index; on success the cached entry takes them.
+  bool SaveSimEntry(int32_t id, std::u16string_view name, std::u16string_view number);
+  // Deletes a contact from the SIM or the contact store, then from the cache.
+  bool DeleteContact(int32_t id);
+
+  Contact* FindContactById(int32_t id);
+  size_t size();
+  // The category names met in the contacts, in order of first appearance.
+  std::vector<std::u16string> Categories();
+  const PinyinTable& pinyin() const { return pinyin_; }
+  bool pocketPc() const { return pocketPc_; }
+
+ private:
+  using ContactPtr = std::unique_ptr<Contact>;
+
+  bool Platform5() const;
+  RecordDatabase* Database();
+  void ReadContactStore();
+  void ReadSim();
+  ContactPtr ContactFromRecord(RecordId record, const std::vector<RecordProperty>& properties);
+  ContactPtr ContactFromItem(const ContactItem& item, int32_t pictureId);
+  // The contact of that identifier in the store (pictureId: its record, 0 unknown).
+  ContactPtr ReadStoreContact(int32_t id, int32_t pictureId);
+  ContactPtr ReadRecord(RecordId record);
+  void AddCategories(Contact& contact, std::u16string_view text);
+  void IndexNumber(Contact& contact, std::u16string_view number);
+  void Index(Contact& contact);
+  void Unindex(Contact& contact);
+  void Spell(Contact& contact);
+  // Puts a new contact in name order and indexes its numbers.
+  Contact* Insert(ContactPtr contact);
+  // Moves a contact whose name changed to its place in name order.
+  void Reposition(Contact* contact);
+  std::vector<ContactPtr>::iterator FindByPictureId(int32_t pictureId);
+
+  Platform platform_;
+  std::u16string programFolder_;
+  ContactLinker* linker_ = nullptr;
+  bool pocketPc_ = true;
+  std::recursive_mutex mutex_;
+  std::vector<ContactPtr> contacts_;
+  std::vector<std::u16string> categories_;
+  // Contact key (n = 8) -> the contacts holding it, the first one answers.
+  std::unordered_map<int32_t, std::vector<Contact*>> numbers_;
+  PinyinTable pinyin_;
+  bool pinyinLoaded_ = false;
+  RecordDatabase* usedDatabase_ = nullptr;
+  std::unique_ptr<RecordDatabase> ownDatabase_;
+};
+
+}  // namespace orvane

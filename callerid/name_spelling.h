@@ -1,0 +1,56 @@
+// How names are spelled for the keypad search and ordered in contact lists:
+// each character's spelling (pinyin for Chinese characters), the keypad
+// digits of the spelling, and the name order of the contact cache.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callerid/pinyin_table.h"
+
+namespace orvane {
+
+// The spelling of one name character: its pinyin syllable for U+4E00 to
+// U+9FA5 (empty without one), "#" for a digit, the upper-cased letter for a
+// Latin letter, empty for anything else.
+std::u16string CharSpelling(char16_t c, const PinyinTable& table);
+
+// The keypad key of a spelling character: A-C "2" ... W-Z "9" (upper case
+// only), "_" "1", anything else "#".
+char16_t KeypadDigit(char16_t c);
+
+enum class SpellingMode {
+  FullSpelling,  // every letter of a spelling gives its digit
+  FirstLetter    // only the first letter of each character's spelling
+};
+
+struct NameSpelling {
+  // The spellings in name order, separated by spaces; a space of the name
+  // is " _" ("ZHANG SAN", "A N N A _ L I").
+  std::u16string letters;
+  // The keypad digits of the spellings ("94264726" in full spelling, "97"
+  // by first letters).
+  std::u16string digits;
+  // The letter each digit stands for ("ZHANGSAN", "ZS").
+  std::u16string digitLetters;
+  // Where each character's digits begin in `digits`, ascending, without repeats.
+  std::vector<uint32_t> characterStarts;
+};
+
+NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode);
+
+// The letters of a name alone (NameSpelling::letters).
+std::u16string SpellingLetters(std::u16string_view name, const PinyinTable& table);
+
+// The name order of contact lists (ascending): the names are compared
+// character by character over the shorter length; at the first difference,
+// when both characters are at or above U+4E00 or the phone is a "PocketPC",
+// the two letters strings decide, code unit by code unit (equal letters:
+// neither is first); otherwise the two characters' code units decide. With
+// no difference the shorter name comes first.
+bool NameOrderLess(std::u16string_view a, std::u16string_view lettersA, std::u16string_view b,
+                   std::u16string_view lettersB, bool pocketPc);
+
+}  // namespace orvane

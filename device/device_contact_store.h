@@ -1,0 +1,44 @@
+// The simulated phone's contact object model, kept in the "Contacts
+// Database" of the personal-data volume of the phone's platform version.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "device/sqlite_record_store.h"
+#include "platform/contact_store.h"
+
+namespace orvane::device {
+
+class DeviceContactStore : public ContactStore {
+ public:
+  DeviceContactStore(SqliteRecordStore& records, const DeviceInfo& info)
+      : records_(records), info_(info) {}
+
+  std::unique_ptr<ContactSession> Logon() override;
+
+  // Creates the personal-data volume and its contacts database when missing.
+  bool EnsureDatabase();
+
+  // How the phone shows a contact's card; the default shows nothing and
+  // reports success for an existing contact.
+  using CardHandler = std::function<bool(const ContactItem& item)>;
+  void SetCardHandler(CardHandler handler) { cardHandler_ = std::move(handler); }
+  const CardHandler& cardHandler() const { return cardHandler_; }
+
+  // Test switch: the object model cannot be started.
+  void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }
+
+ private:
+  SqliteRecordStore& records_;
+  const DeviceInfo& info_;
+  CardHandler cardHandler_;
+  std::atomic<bool> unavailable_{false};
+};
+
+// The object identifier a restriction "[Oid] = <n>" asks for; nullopt for
+// any other restriction.
+std::optional<int32_t> ParseOidRestriction(std::u16string_view restriction);
+
+}  // namespace orvane::device

@@ -1,0 +1,178 @@
+// The contact commands of orvane-phone and orvanectl as a user runs them,
+// and changes reaching other processes of the same phone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "device/device.h"
+#include "platform/contact_store.h"
+#include "tests/support/notification_recorder.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvane {
+namespace {
+
+using test::BuiltProgram;
+using test::RunProgram;
+
+const std::string kVCard = std::string(ORVANE_TEST_DATA_DIR) + "/zhang_anna.vcf";
+
+class ContactProgramsTest : public ::testing::Test {
+ protected:
+  std::string device() const { return (dir_.path() / "phone").string(); }
+  test::ProgramResult Phone(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--device", device()});
+    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
+  }
+  test::ProgramResult Ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--device", device()});
+    return RunProgram(BuiltProgram("ctl/orvanectl"), args);
+  }
+  static bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ContactProgramsTest, AnImportedVCardIsFoundByTheKeypadSearch) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const auto imported = Phone({"contacts", "import", kVCard});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(imported.out, "imported 2 contacts\n");
+
+  const auto list = Phone({"contacts", "list"});
+  EXPECT_TRUE(Has(list.out, "张三\n    mobile      139 1234 5678\n")) << list.out;
+  EXPECT_TRUE(Has(list.out,
+                  "Anna\n    work        +7 912 345-67-89\n    company     Kestrum\n"
+                  "    department  Sales\n    categories  Family, Work\n"))
+      << list.out;
+
+  // orvane never ran on this phone: the search brings its own pinyin table.
+  const auto full = Ctl({"contacts", "search", "94264"});
+  ASSERT_EQ(full.exitCode, 0) << full.err;
+  EXPECT_EQ(full.out, "张三  ZHANG SAN  [94264]726  mobile 139 1234 5678\n");
+  const auto first = Ctl({"contacts", "search", "--first-letter", "97"});
+  EXPECT_EQ(first.out, "张三  ZHANG SAN  [97]  mobile 139 1234 5678\n");
+  const auto both = Ctl({"contacts", "search", "--full", "2"});
+  EXPECT_EQ(both.out, "Anna  A N N A  [2]662  work +7 912 345-67-89\n");
+  EXPECT_EQ(Ctl({"contacts", "search", "4"}).out, "");  // inside ZHANG only
+
+  const auto cache = Ctl({"contacts", "list"});
+  EXPECT_TRUE(Has(cache.out, "  Anna  A N N A  work +7 912 345-67-89\n")) << cache.out;
+  EXPECT_LT(cache.out.find("Anna"), cache.out.find("张三"));  // name order
+}
+
+TEST_F(ContactProgramsTest, TheSearchFollowsTheSettingsModeAndSimSwitch) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"sim", "add", "李四", "13800138000"}).exitCode, 0);
+  EXPECT_EQ(Ctl({"contacts", "search", "5474"}).out,
+            "李四  LI SI  [5474]  SIM  mobile 13800138000\n");
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "FirstLetter", "REG_DWORD", "1"}).exitCode,
+      0);
+  EXPECT_EQ(Ctl({"contacts", "search", "57"}).out, "李四  LI SI  [57]  SIM  mobile 13800138000\n");
+  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowSIM", "REG_DWORD", "0"}).exitCode,
+            0);
+  EXPECT_EQ(Ctl({"contacts", "search", "57"}).out, "");
+}
+
+TEST_F(ContactProgramsTest, ContactsAndSimEntriesAreAddedAndDeleted) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const auto added = Phone({"contacts", "add", "Bob", "--mobile", "123", "--car", "456", "--title",
+                            "Boss", "--categories", "Work"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(added.out, "added contact 1\n");
+  EXPECT_TRUE(Has(Phone({"contacts", "list"}).out,
+                  "1  Bob\n    mobile      123\n    car         456\n"
+                  "    title       Boss\n    categories  Work\n"));
+  ASSERT_EQ(Phone({"sim", "add", "A", "111"}).exitCode, 0);
+  ASSERT_EQ(Phone({"sim", "set", "9", "B", "999"}).exitCode, 0);
+  EXPECT_EQ(Phone({"sim", "list"}).out, "1  A  111\n9  B  999\n");
+  EXPECT_TRUE(Has(Ctl({"contacts", "list"}).out, "-11  B  B  SIM  mobile 999\n"));
+
+  EXPECT_EQ(Phone({"contacts", "delete", "1"}).out, "deleted contact 1\n");
+  EXPECT_EQ(Phone({"sim", "delete", "9"}).out, "deleted SIM entry 9\n");
+  EXPECT_EQ(Phone({"contacts", "list"}).out, "");
+  EXPECT_EQ(Phone({"sim", "list"}).out, "1  A  111\n");
+
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } errors[] = {
+      {{"contacts", "delete", "1"}, 1, "no contact 1"},
+      {{"contacts", "delete", "x"}, 1, "bad contact identifier"},
+      {{"contacts", "import", "/no/such/file.vcf"}, 1, "cannot read"},
+      {{"contacts", "add", "X", "--fax", "1"}, 2, "usage"},
+      {{"contacts", "add", "X", "--mobile"}, 2, "usage"},
+      {{"contacts", "add", "X", "--photo", "/no/such.jpg"}, 1, "cannot read the photo"},
+      {{"contacts"}, 2, "usage"},
+      {{"sim", "delete", "9"}, 1, "no entry"},
+      {{"sim", "set", "251", "X", "1"}, 1, "bad index"},
+      {{"sim", "add", std::string(300, 'x'), "1"}, 1, "at most 256"},
+      {{"sim"}, 2, "usage"},
+  };
+  for (const Case& c : errors) {
+    const auto r = Phone(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << c.args.back();
+    EXPECT_TRUE(Has(r.err, c.message)) << r.err;
+  }
+  EXPECT_EQ(Ctl({"contacts", "search"}).exitCode, 2);
+  EXPECT_EQ(Ctl({"contacts", "search", "0"}).exitCode, 2);
+  EXPECT_EQ(Ctl({"contacts", "search", "--full"}).exitCode, 2);
+}
+
+TEST_F(ContactProgramsTest, ImportWarningsNameTheCardsLeftOut) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::filesystem::path file = dir_.path() / "broken.vcf";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "BEGIN:VCARD\nFN:Ok\nTEL:1\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n"
+           "BEGIN:VCARD\nFN:No end\nPHOTO;VALUE=uri:http://example.org/a.jpg\n";
+  }
+  const auto r = Phone({"contacts", "import", file.string()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "imported 2 contacts\n");
+  EXPECT_TRUE(Has(r.err, "warning: card 2: no name and no number")) << r.err;
+  EXPECT_TRUE(Has(r.err, "warning: card 3: photo given as a link")) << r.err;
+  EXPECT_TRUE(Has(r.err, "warning: card 3: no END:VCARD")) << r.err;
+}
+
+TEST_F(ContactProgramsTest, NotificationsReachASubscriberInAnotherProcess) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  std::string error;
+  auto phone = device::Device::Open(dir_.path() / "phone", {}, &error);
+  ASSERT_TRUE(phone) << error;
+  test::NotificationRecorder recorder;
+  auto watched = OpenContactsDatabase(phone->records(), phone->info().Os(), &recorder, 1978);
+  ASSERT_TRUE(watched);
+
+  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "delete", "1"}).exitCode, 0);
+  const auto got = recorder.WaitFor(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].change, RecordChange::Created);
+  EXPECT_EQ(got[1].change, RecordChange::Created);
+  EXPECT_EQ(got[2].change, RecordChange::Deleted);
+  EXPECT_EQ(got[2].record, 1u);
+  for (const auto& n : got) EXPECT_EQ(n.parameter, 1978u);
+}
+
+TEST_F(ContactProgramsTest, TheRunningProgramSeesContactChanges) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "add", "Anna", "--mobile", "111"}).exitCode, 0);
+  test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+  ASSERT_TRUE(orvane.WaitForOutput("orvane: 1 contacts\n"));
+  ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
+  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
+  EXPECT_TRUE(orvane.WaitForOutput("contacts changed, 3 contacts\n"));
+  ASSERT_EQ(Phone({"contacts", "delete", "1"}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "delete", "2"}).exitCode, 0);
+  EXPECT_TRUE(orvane.WaitForOutput("contacts changed, 1 contacts\n"));
+  EXPECT_EQ(orvane.Stop(), 0);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,361 @@
+#include "ui/contact_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/text.h"
+#include "resources/string_table.h"
+#include "tests/callerid/contact_fixtures.h"
+
+namespace orvane {
+struct GroupRule {};
+
+namespace {
+
+constexpr char16_t kTable[] = u"\\Program Files\\Orvane\\pyout.src";
+
+// A plain list of contacts as the directory.
+class ListDirectory : public ContactDirectory {
+ public:
+  Contact& Add(std::u16string name, uint32_t flags = 0, std::vector<int> categories = {}) {
+    Contact& c = contacts_.emplace_back();
+    c.id = static_cast<int32_t>(contacts_.size());
+    c.name = std::move(name);
+    c.flags = flags;
+    c.categories = std::move(categories);
+    return c;
+  }
+  std::recursive_mutex& Lock() override { return mutex_; }
+  Contact* FindContactByNumber(std::u16string_view, int) override { return nullptr; }
+  void ForEachContact(const std::function<void(Contact&)>& visit) override {
+    for (Contact& c : contacts_) visit(c);
+  }
+
+ private:
+  std::recursive_mutex mutex_;
+  std::deque<Contact> contacts_;
+};
+
+class ContactListModelTest : public ::testing::Test {
+ protected:
+  ContactListModelTest() { test::InstallPinyinTable(phone_); }
+
+  std::unique_ptr<ContactListModel> Model(bool fullSpelling, uint32_t flags = kListGroupedContacts,
+                                          std::vector<ListedNumber> listed = {},
+                                          ListFilter filter = {}) {
+    auto model =
+        std::make_unique<ContactListModel>(&phone_.files(), kTable, flags, fullSpelling, true);
+    model->Fill(directory_, listed, filter);
+    model->WaitIndexed();
+    return model;
+  }
+  static std::vector<std::u16string> Rows(const ContactListModel& model) {
+    std::vector<std::u16string> out;
+    for (const auto* e : model.rows()) out.push_back(e->name);
+    return out;
+  }
+  static void Type(ContactListModel& model, std::u16string_view keys) {
+    for (char16_t k : keys) model.HandleKey(k);
+  }
+
+  test::TestDevice phone_;
+  ListDirectory directory_;
+};
+
+TEST_F(ContactListModelTest, ZhangSanIsFoundByFirstLettersOrFullSpelling) {
+  directory_.Add(u"张三");
+  directory_.Add(u"Bob");
+  struct Case {
+    bool full;
+    std::u16string keys;
+    bool found;
+    int position;
+  } cases[] = {
+      {false, u"97", true, 0},      {false, u"9", true, 0},      {false, u"7", true, 1},
+      {false, u"79", false, -1},    {true, u"94264", true, 0},   {true, u"726", true, 5},
+      {true, u"94264726", true, 0}, {true, u"4", false, -1},     {true, u"42", false, -1},
+      {true, u"264", false, -1},    {true, u"9426472", true, 0},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(c.full);
+    Type(*model, c.keys);
+    const std::string what = (c.full ? "full " : "first ") + ToUtf8(c.keys);
+    const auto& rows = model->rows();
+    const auto it =
+        std::find_if(rows.begin(), rows.end(), [](const auto* e) { return e->name == u"张三"; });
+    ASSERT_EQ(it != rows.end(), c.found) << what;
+    if (c.found) {
+      EXPECT_EQ((*it)->matchPosition, c.position) << what;
+      EXPECT_EQ((*it)->matchLength, static_cast<int>(c.keys.size())) << what;
+    }
+  }
+}
+
+TEST_F(ContactListModelTest, SpacesAndDigitsOfNamesHaveTheirOwnKeys) {
+  directory_.Add(u"Anna Li");
+  directory_.Add(u"R2-D2");
+  directory_.Add(u"Anna");
+  struct Case {
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {u"1", {u"Anna Li"}},  {u"2662154", {u"Anna Li"}},       {u"#", {u"R2-D2"}},
+      {u"7#3#", {u"R2-D2"}}, {u"2662", {u"Anna", u"Anna Li"}},  // re-ordered: the shorter name
+                                                                // first
+      {u"5", {u"Anna Li"}},                                     // L begins a character
+  };
+  for (const Case& c : cases) {
+    auto model = Model(true);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, KeyboardLettersMustBeTheLetterAtTheirPlace) {
+  directory_.Add(u"张三");
+  directory_.Add(u"Pan");
+  struct Case {
+    bool full;
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {false, u"s", {u"张三"}},  // S of SAN; the P of Pan is on the same key
+      {false, u"p", {u"Pan"}},
+      {false, u"zs", {u"张三"}},
+      {false, u"zr", {}},  // R shares the key of S
+      {true, u"zh", {u"张三"}},
+      {true, u"zg", {}},  // G shares the key of H
+      {true, u"san", {u"张三"}},
+      {true, u"pa", {u"Pan"}},
+      {true, u"7", {u"张三", u"Pan"}},  // a digit key takes both; the shorter name first
+  };
+  for (const Case& c : cases) {
+    auto model = Model(c.full);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, TheSixteenthKeyIsIgnored) {
+  directory_.Add(u"Anna");
+  auto model = Model(true);
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(model->AddSearchKey(u'2'));
+  EXPECT_FALSE(model->AddSearchKey(u'2'));
+  EXPECT_EQ(model->searchText(), std::u16string(15, u'2'));
+  EXPECT_FALSE(model->AddSearchKey(u'0'));  // not a search key
+  EXPECT_FALSE(model->HandleKey(u'0'));
+}
+
+TEST_F(ContactListModelTest, FewResultsAreReorderedAndManyKeepTheListOrder) {
+  for (int i = 0; i < 30; ++i) {
+    directory_.Add(u"Anna" + std::u16string(static_cast<size_t>(30 - i), u'x'));
+  }
+  auto many = Model(true, kListGroupedContacts, {{u"A", u"1"}});
+  Type(*many, u"2");
+  ASSERT_EQ(many->rows().size(), 31u);
+  EXPECT_EQ(many->rows()[0]->name, u"A");  // the listed number keeps its place
+  EXPECT_EQ(many->rows()[1]->name.size(), 34u);
+
+  directory_.Add(u"Ab");  // one more contact; a search for "Ab" leaves few
+  auto few = Model(true, kListGroupedContacts, {{u"Abcdefghijk", u"1"}, {u"Ab", u"2"}});
+  Type(*few, u"22");
+  EXPECT_EQ(Rows(*few), (std::vector<std::u16string>{u"Ab", u"Ab", u"Abcdefghijk"}));
+  EXPECT_NE(few->rows()[0]->contact, nullptr);  // the contact before the listed number
+  EXPECT_EQ(few->rows()[1]->contact, nullptr);
+  Type(*few, std::u16string(1, kKeyBackspace));
+  Type(*few, std::u16string(1, kKeyBackspace));
+  EXPECT_EQ(few->rows().size(), 33u);
+  EXPECT_EQ(few->rows()[0]->name, u"Abcdefghijk");  // no search: the list's own order
+}
+
+TEST_F(ContactListModelTest, RemovingAndClearingKeysBringsEntriesBack) {
+  directory_.Add(u"张三");
+  directory_.Add(u"Anna");
+  directory_.Add(u"Bob");
+  auto model = Model(true);
+  Type(*model, u"94");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"张三"});
+  Type(*model, u"9");  // nothing has 949
+  EXPECT_TRUE(model->rows().empty());
+  Type(*model, u".");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"张三"});
+  EXPECT_EQ(model->rows()[0]->matchLength, 2);
+  Type(*model, std::u16string(1, kKeyBackspace));
+  EXPECT_EQ(model->searchText(), u"9");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"张三"});
+  EXPECT_EQ(model->rows()[0]->matchLength, 1);
+  Type(*model, std::u16string(1, kKeyBackspace));
+  EXPECT_EQ(Rows(*model), (std::vector<std::u16string>{u"张三", u"Anna", u"Bob"}));
+  EXPECT_EQ(model->rows()[0]->matchPosition, -1);
+  EXPECT_FALSE(model->RemoveSearchKey());
+
+  Type(*model, u"262");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"Bob"});  // B O B: 262
+  Type(*model, std::u16string(1, kKeyClear));
+  EXPECT_EQ(model->searchText(), u"");
+  EXPECT_EQ(model->rows().size(), 3u);
+}
+
+TEST_F(ContactListModelTest, TogglingTheModeClearsTheSearchAndSpellsAnew) {
+  directory_.Add(u"张三");
+  auto model = Model(true);
+  std::vector<bool> stored;
+  model->SetModeListener([&](bool firstLetter) { stored.push_back(firstLetter); });
+  Type(*model, u"94");
+  Type(*model, u"~");
+  EXPECT_FALSE(model->fullSpelling());
+  EXPECT_EQ(model->searchText(), u"");
+  EXPECT_EQ(model->rows().size(), 1u);
+  model->WaitIndexed();
+  Type(*model, u"97");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"张三"});
+  EXPECT_EQ(model->rows()[0]->keys.digits, u"97");
+  model->ToggleSearchMode();
+  EXPECT_EQ(stored, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ContactListModelTest, RowsFollowTheDisplayFlagsFiltersAndSimSetting) {
+  GroupRule group;
+  directory_.Add(u"Anna", 0, {0});
+  directory_.Add(u"Bob", kContactSimEntry);
+  directory_.Add(u"Carl", 0, {1}).group = &group;
+  directory_.Add(u"Dora", 0, {0, 1});
+  const std::vector<ListedNumber> listed = {{u"Boss", u"13900000000"}};
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    ListFilter filter;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {"contacts tab", kListGroupedContacts, {}, {u"Boss", u"Anna", u"Bob", u"Carl", u"Dora"}},
+      {"no grouped contacts", 0, {}, {u"Boss", u"Anna", u"Bob", u"Dora"}},
+      {"a category", kListGroupedContacts, {1, {}}, {u"Carl", u"Dora"}},
+      {"members excluded", kListCheckBoxes, {-1, {1, 4}}, {u"Boss", u"Bob"}},
+      {"new contact row",
+       kListGroupedContacts | kListNewContactRow,
+       {},
+       {std::u16string(LoadString(40498)), u"Anna", u"Bob", u"Carl", u"Dora"}},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(true, c.flags, listed, c.filter);
+    EXPECT_EQ(Rows(*model), c.rows) << c.what;
+  }
+  auto model = Model(true, kListGroupedContacts | kListNewContactRow | kListPhotos);
+  EXPECT_EQ(model->rowHeight(), 28);
+  EXPECT_TRUE(model->rows()[0]->newContactRow);
+  model->SetShowSim(false);
+  EXPECT_EQ(Rows(*model), (std::vector<std::u16string>{std::u16string(LoadString(40498)), u"Anna",
+                                                       u"Carl", u"Dora"}));
+  Type(*model, u"2");  // the new-contact row stays first and is never hidden
+  EXPECT_EQ(Rows(*model), (std::vector<std::u16string>{std::u16string(LoadString(40498)), u"Anna",
+                                                       u"Carl", u"Dora"}));
+  EXPECT_EQ(Model(true, 0)->rowHeight(), 20);
+}
+
+TEST_F(ContactListModelTest, CheckMarksAndRemovedEntries) {
+  directory_.Add(u"Anna");
+  Contact& bob = directory_.Add(u"Bob");
+  directory_.Add(u"Carl");
+  auto model = Model(true, kListCheckBoxes);
+  model->SetChecked(2, true);
+  model->SetChecked(0, true);
+  model->SetChecked(9, true);
+  std::vector<std::u16string> checked;
+  for (const auto* e : model->CheckedEntries()) checked.push_back(e->name);
+  EXPECT_EQ(checked, (std::vector<std::u16string>{u"Anna", u"Carl"}));
+  model->SetAllChecked(false);
+  EXPECT_TRUE(model->CheckedEntries().empty());
+  EXPECT_TRUE(model->RemoveEntry(&bob));
+  EXPECT_FALSE(model->RemoveEntry(&bob));
+  EXPECT_EQ(Rows(*model), (std::vector<std::u16string>{u"Anna", u"Carl"}));
+  model->WaitIndexed();
+  Type(*model, u"227");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"Carl"});
+}
+
+TEST_F(ContactListModelTest, WithoutThePinyinTableOnlyLatinNamesAreFound) {
+  ASSERT_TRUE(phone_.files().DeleteFile(kTable));
+  directory_.Add(u"张三");
+  directory_.Add(u"Zed 3");
+  auto model = Model(true);
+  Type(*model, u"9");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"Zed 3"});
+  Type(*model, u"331#");
+  EXPECT_EQ(Rows(*model), std::vector<std::u16string>{u"Zed 3"});
+}
+
+// A file system whose opening of files waits until it is let go.
+class GatedFiles : public FileSystem {
+ public:
+  explicit GatedFiles(FileSystem& inner) : inner_(inner) {}
+  void Release() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  std::unique_ptr<File> Open(std::u16string_view path, OpenMode mode) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+    return inner_.Open(path, mode);
+  }
+  bool FileExists(std::u16string_view p) const override { return inner_.FileExists(p); }
+  bool DirectoryExists(std::u16string_view p) const override { return inner_.DirectoryExists(p); }
+  std::optional<DirEntry> Stat(std::u16string_view p) const override { return inner_.Stat(p); }
+  bool CreateDirectory(std::u16string_view p) override { return inner_.CreateDirectory(p); }
+  bool DeleteFile(std::u16string_view p) override { return inner_.DeleteFile(p); }
+  bool RemoveDirectory(std::u16string_view p) override { return inner_.RemoveDirectory(p); }
+  bool MoveFile(std::u16string_view a, std::u16string_view b, bool r) override {
+    return inner_.MoveFile(a, b, r);
+  }
+  bool CopyFile(std::u16string_view a, std::u16string_view b, bool f) override {
+    return inner_.CopyFile(a, b, f);
+  }
+  std::vector<DirEntry> List(std::u16string_view p) const override { return inner_.List(p); }
+  std::filesystem::path HostPath(std::u16string_view p) const override {
+    return inner_.HostPath(p);
+  }
+
+ private:
+  FileSystem& inner_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
+  directory_.Add(u"Anna");
+  GatedFiles gated(phone_.files());
+  ContactListModel model(&gated, kTable, kListGroupedContacts, true, true);
+  std::atomic<int> indexed{0};
+  model.SetIndexedListener([&] { ++indexed; });
+  model.Fill(directory_, {}, {});
+  EXPECT_TRUE(model.indexing());
+  Type(model, u"2");  // the keys are not built yet
+  EXPECT_TRUE(model.rows().empty());
+  gated.Release();
+  model.WaitIndexed();
+  EXPECT_EQ(indexed.load(), 1);
+  EXPECT_TRUE(model.rows().empty());  // hidden at that key until it is taken back
+  Type(model, u".2");
+  EXPECT_EQ(Rows(model), std::vector<std::u16string>{u"Anna"});
+}
+
+TEST_F(ContactListModelTest, IndexingStopsWhenTheListIsRefilledOrDestroyed) {
+  for (int i = 0; i < 200; ++i) directory_.Add(u"张三李四" + ToU16(std::to_string(i)));
+  GatedFiles gated(phone_.files());
+  auto model = std::make_unique<ContactListModel>(&gated, kTable, kListGroupedContacts, true, true);
+  model->Fill(directory_, {}, {});
+  gated.Release();
+  model->Fill(directory_, {}, {});  // stops and waits for the first run
+  model->WaitIndexed();
+  Type(*model, u"9426472654");
+  EXPECT_EQ(model->rows().size(), 200u);
+  model->Fill(directory_, {}, {});
+  model.reset();  // stops a run under way
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,38 @@
+#include "ui/keypad_search.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace orvane {
+namespace {
+
+char16_t Upper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+}  // namespace
+
+std::optional<size_t> FindSearchMatch(const NameSpelling& spelling, std::u16string_view text,
+                                      bool fullSpelling, bool firstKey, char16_t letter) {
+  if (text.empty()) return std::nullopt;
+  const std::u16string& digits = spelling.digits;
+  for (size_t at = digits.find(text); at != std::u16string::npos; at = digits.find(text, at + 1)) {
+    if (firstKey && fullSpelling &&
+        !std::binary_search(spelling.characterStarts.begin(), spelling.characterStarts.end(), at)) {
+      continue;
+    }
+    if (letter != 0) {
+      // The letter the new key stands for at its place in this entry.
+      const size_t place = at + text.size() - 1;
+      if (place >= spelling.digitLetters.size() ||
+          Upper(spelling.digitLetters[place]) != Upper(letter)) {
+        continue;
+      }
+    }
+    return at;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane
