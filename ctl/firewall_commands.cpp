@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/app_settings.h"
+#include "app/contact_loading.h"
 #include "ctl/ctl_commands.h"
 #include "ctl/rule_listing.h"
 #include "firewall/rule_store.h"
@@ -61,9 +62,13 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
   if (!device) return 1;
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
-  // The contact cache of the program is not here: nobody is a contact.
   RuleStore store(*platform.files);
   store.LoadRules(settings.CurrentProfile);
+  // The phone's contacts, linked to the store's groups and ring tones as the
+  // program links them.
+  std::unique_ptr<ContactCache> contacts = LoadDeviceContacts(platform, settings);
+  store.SetDirectory(contacts.get());
+  store.LinkContacts(true);
   auto& out = context.out();
   for (const std::string& line : ArgumentsOrInput(args)) {
     std::u16string number = ToU16(line);
@@ -75,6 +80,9 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
         << KindText(kind) << ")\n  caller:  ";
     if (match.contact != nullptr) {
       out << "contact \"" << ToUtf8(match.contact->name) << "\" (id " << match.contact->id << ")";
+      if (match.contact->group != nullptr) {
+        out << ", in " << DescribeRule(store, match.contact->group);
+      }
     } else if (match.name.empty()) {
       out << "not looked up (the rule acts on the call at once)";
     } else {

@@ -9,6 +9,7 @@
 #include "tests/support/notification_recorder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
@@ -62,6 +63,31 @@ TEST_F(ContactProgramsTest, AnImportedVCardIsFoundByTheKeypadSearch) {
   const auto cache = Ctl({"contacts", "list"});
   EXPECT_TRUE(Has(cache.out, "  Anna  A N N A  work +7 912 345-67-89\n")) << cache.out;
   EXPECT_LT(cache.out.find("Anna"), cache.out.find("张三"));  // name order
+}
+
+TEST_F(ContactProgramsTest, ClassifyNamesImportedContactsAndTheirGroups) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
+  // A group whose member Anna was saved under an id her contact no longer
+  // has: the link finds her again by name.
+  {
+    std::string error;
+    auto phone = device::Device::Open(device(), {}, &error);
+    ASSERT_TRUE(phone) << error;
+    ASSERT_TRUE(CreateDirectories(phone->files(), u"\\Program Files\\Orvane"));
+    test::WriteUtf16File(phone->files(), u"\\Program Files\\Orvane\\ringlyn.ini",
+                         {"I0", "C", "H1Friends", "R9999|Anna", "A3\x07", "E", "End"});
+  }
+  const auto r = Ctl({"classify", "+8613912345678", "+79123456789", "13800138000"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string zhang = r.out.substr(0, r.out.find("+79123456789"));
+  EXPECT_TRUE(Has(zhang, "caller:  contact \"张三\"")) << r.out;
+  EXPECT_TRUE(Has(zhang, "rule:    Contact rule")) << r.out;
+  const std::string anna = r.out.substr(r.out.find("+79123456789"));
+  EXPECT_TRUE(Has(anna, "rule:    group rule \"Friends\"")) << r.out;
+  EXPECT_TRUE(Has(anna, "caller:  contact \"Anna\"")) << r.out;
+  EXPECT_TRUE(Has(anna, ", in group rule \"Friends\"")) << r.out;
+  EXPECT_TRUE(Has(r.out.substr(r.out.find("13800138000")), "caller:  not a contact")) << r.out;
 }
 
 TEST_F(ContactProgramsTest, TheSearchFollowsTheSettingsModeAndSimSwitch) {
