@@ -8,9 +8,15 @@
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsKept(char16_t c) { return c == u'+' || IsDigit(c); }
-bool IsFormatting(char16_t c) { return c == u' ' || c == u'(' || c == u')' || c == u'-'; }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+bool IsKept(char16_t c) {
+  return c == u'+' || IsDigit(c);
+}
+bool IsFormatting(char16_t c) {
+  return c == u' ' || c == u'(' || c == u')' || c == u'-';
+}
 
 // 1 followed by 3, 5 or 8: a mobile number.
 bool BeginsMobile(std::u16string_view n) {
@@ -21,8 +27,7 @@ bool BeginsMobile(std::u16string_view n) {
 // prefixes that begin with 17 are all 179xx, so such a number is a mobile
 // number and not an IP prefix followed by six digits.
 bool IsMobile17x(std::u16string_view n) {
-  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' &&
-         std::all_of(n.begin(), n.end(), IsDigit);
+  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' && std::all_of(n.begin(), n.end(), IsDigit);
 }
 
 std::u16string First(std::u16string_view text, size_t count) {
@@ -81,8 +86,7 @@ AreaKeyResult AreaKey(std::u16string_view number) {
         return result;
       }
     }
-    if (length == 12 && number.size() >= 3 && number[0] == u'0' &&
-        BeginsMobile(number.substr(1))) {
+    if (length == 12 && number.size() >= 3 && number[0] == u'0' && BeginsMobile(number.substr(1))) {
       result.key = First(number.substr(1), kAreaKeyMaxUnits);
       result.length = 11;
       return result;

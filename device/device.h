@@ -8,9 +8,9 @@
 #include <string>
 
 #include "device/device_clock.h"
+#include "device/device_contact_store.h"
 #include "device/device_events.h"
 #include "device/device_notifications.h"
-#include "device/device_contact_store.h"
 #include "device/device_services.h"
 #include "device/device_store.h"
 #include "device/event_sound_log.h"

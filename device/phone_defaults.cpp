@@ -12,9 +12,14 @@ namespace {
 
 // The phone's standard folders.
 constexpr const char16_t* kFolders[] = {
-    u"\\Windows",          u"\\Windows\\Start Menu", u"\\Windows\\Start Menu\\Programs",
-    u"\\Windows\\StartUp", u"\\Application Data",    u"\\My Documents",
-    u"\\Program Files",    u"\\Temp",
+    u"\\Windows",
+    u"\\Windows\\Start Menu",
+    u"\\Windows\\Start Menu\\Programs",
+    u"\\Windows\\StartUp",
+    u"\\Application Data",
+    u"\\My Documents",
+    u"\\Program Files",
+    u"\\Temp",
 };
 
 // The theme's colours (COLORREF, 0x00BBGGRR) that lists use to match the phone.
@@ -24,18 +29,22 @@ constexpr uint32_t kThemeColours[] = {
 };
 
 bool SeedRegistry(Registry& reg) {
-  bool ok = reg.CreateKey(Hive::LocalMachine, u"Software\\Microsoft\\Color", nullptr) == RegResult::Ok;
+  bool ok =
+      reg.CreateKey(Hive::LocalMachine, u"Software\\Microsoft\\Color", nullptr) == RegResult::Ok;
   std::vector<uint8_t> colours(sizeof kThemeColours);
   std::memcpy(colours.data(), kThemeColours, colours.size());
-  ok = ok && reg.SetValue(Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor",
-                          RegType::Binary, colours.data(),
-                          static_cast<uint32_t>(colours.size())) == RegResult::Ok;
+  ok = ok &&
+       reg.SetValue(Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor", RegType::Binary,
+                    colours.data(), static_cast<uint32_t>(colours.size())) == RegResult::Ok;
 
   const std::u16string ring = u"ControlPanel\\Sounds\\RingTone0";
   ok = ok && reg.CreateKey(Hive::CurrentUser, ring, nullptr) == RegResult::Ok;
-  ok = ok && WriteString(reg, Hive::CurrentUser, ring, u"Sound", u"\\Windows\\Ring.wav") == RegResult::Ok;
-  ok = ok && WriteStringNoTerminator(reg, Hive::CurrentUser, ring, u"Script", u"apw3r") == RegResult::Ok;
-  ok = ok && WriteStringNoTerminator(reg, Hive::CurrentUser, ring, u"Category", u"Ring") == RegResult::Ok;
+  ok = ok &&
+       WriteString(reg, Hive::CurrentUser, ring, u"Sound", u"\\Windows\\Ring.wav") == RegResult::Ok;
+  ok = ok &&
+       WriteStringNoTerminator(reg, Hive::CurrentUser, ring, u"Script", u"apw3r") == RegResult::Ok;
+  ok = ok &&
+       WriteStringNoTerminator(reg, Hive::CurrentUser, ring, u"Category", u"Ring") == RegResult::Ok;
 
   const std::u16string preview = u"ControlPanel\\Sounds\\RingPreview";
   ok = ok && reg.CreateKey(Hive::CurrentUser, preview, nullptr) == RegResult::Ok;

@@ -127,9 +127,13 @@ bool SqliteStatement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-int SqliteStatement::Type(int column) const { return sqlite3_column_type(stmt_, column); }
+int SqliteStatement::Type(int column) const {
+  return sqlite3_column_type(stmt_, column);
+}
 
-double SqliteStatement::Real(int column) const { return sqlite3_column_double(stmt_, column); }
+double SqliteStatement::Real(int column) const {
+  return sqlite3_column_double(stmt_, column);
+}
 
 std::u16string SqliteStatement::Text(int column) const {
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));

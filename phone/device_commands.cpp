@@ -29,7 +29,8 @@ bool ParseVersion(const std::string& text, OsVersion* os) {
 
 int CreateCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   const char* usage =
-      "orvane-phone create [--os-version 5.2|4.2] [--platform NAME] [--screen WxH] [--zone MINUTES] "
+      "orvane-phone create [--os-version 5.2|4.2] [--platform NAME] [--screen WxH] [--zone "
+      "MINUTES] "
       "[--language ru|en]";
   device::DeviceOptions options;
   std::string language = "ru";
@@ -81,8 +82,8 @@ int InfoCommand(cli::CommandContext& context, const std::vector<std::string>& ar
   out << "root:          " << device->root().string() << '\n'
       << "os version:    " << os.major << '.' << os.minor << '\n'
       << "platform:      " << ToUtf8(device->info().PlatformType()) << '\n'
-      << "platform value " << PlatformVersionTenths(os) / 10 << '.' << PlatformVersionTenths(os) % 10
-      << '\n'
+      << "platform value " << PlatformVersionTenths(os) / 10 << '.'
+      << PlatformVersionTenths(os) % 10 << '\n'
       << "screen:        " << screen.width << 'x' << screen.height << '\n'
       << "language:      " << device->store().Property("ui.language").value_or("ru") << '\n'
       << "local time:    " << FormatTime(device->clock().LocalTime()) << '\n';

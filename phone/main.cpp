@@ -6,7 +6,9 @@
 namespace {
 
 const orvane::cli::Command kCommands[] = {
-    {"create", "[--os-version 5.2|4.2] [--platform PocketPC|SmartPhone] [--screen 240x320|480x640] [--zone MINUTES] [--language ru|en]",
+    {"create",
+     "[--os-version 5.2|4.2] [--platform PocketPC|SmartPhone] [--screen 240x320|480x640] [--zone "
+     "MINUTES] [--language ru|en]",
      "create a new phone in the device folder", orvane::phone::CreateCommand},
     {"info", "", "show the phone's identity and where it lives", orvane::phone::InfoCommand},
     {"reg", "query KEY [VALUE] | set KEY VALUE TYPE DATA [--no-terminator] | delete KEY [VALUE]",

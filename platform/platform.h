@@ -8,15 +8,13 @@
 #include "platform/device_info.h"
 #include "platform/events.h"
 #include "platform/file_system.h"
-#include "platform/notifications.h"
-#include "platform/registry.h"
-#include "platform/shell.h"
-#include "platform/sound.h"
 #include "platform/imaging.h"
+#include "platform/notifications.h"
 #include "platform/record_database.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/sim_phone_book.h"
+#include "platform/sound.h"
 #include "platform/telephony.h"
 
 namespace orvane {

@@ -255,8 +255,7 @@ bool ScanDecimal(std::u16string_view text, uint64_t limit, bool* negative, uint6
 bool TryParseDecimal(std::u16string_view text, int32_t* value) {
   bool negative = false;
   uint64_t magnitude = 0;
-  const bool any =
-      ScanDecimal(text, static_cast<uint64_t>(INT32_MAX) + 1, &negative, &magnitude);
+  const bool any = ScanDecimal(text, static_cast<uint64_t>(INT32_MAX) + 1, &negative, &magnitude);
   long long v = static_cast<long long>(magnitude);
   if (negative) v = -v;
   v = std::clamp<long long>(v, INT32_MIN, INT32_MAX);

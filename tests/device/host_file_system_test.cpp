@@ -53,8 +53,8 @@ TEST_F(HostFileSystemTest, ReadAtReadsAnywhereInOneStep) {
     size_t size;
     int64_t got;
     std::string bytes;
-  } cases[] = {{6, 4, 4, "6789"}, {0, 3, 3, "012"}, {8, 4, 2, "89"}, {10, 4, 0, ""},
-               {99, 4, 0, ""},    {-1, 4, -1, ""}};
+  } cases[] = {{6, 4, 4, "6789"}, {0, 3, 3, "012"}, {8, 4, 2, "89"},
+               {10, 4, 0, ""},    {99, 4, 0, ""},   {-1, 4, -1, ""}};
   for (const Case& c : cases) {
     char buffer[8] = {};
     EXPECT_EQ(f->ReadAt(c.offset, buffer, c.size), c.got) << c.offset;

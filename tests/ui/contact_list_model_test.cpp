@@ -102,10 +102,13 @@ TEST_F(ContactListModelTest, SpacesAndDigitsOfNamesHaveTheirOwnKeys) {
     std::u16string keys;
     std::vector<std::u16string> rows;
   } cases[] = {
-      {u"1", {u"Anna Li"}},  {u"2662154", {u"Anna Li"}},       {u"#", {u"R2-D2"}},
-      {u"7#3#", {u"R2-D2"}}, {u"2662", {u"Anna", u"Anna Li"}},  // re-ordered: the shorter name
-                                                                // first
-      {u"5", {u"Anna Li"}},                                     // L begins a character
+      {u"1", {u"Anna Li"}},
+      {u"2662154", {u"Anna Li"}},
+      {u"#", {u"R2-D2"}},
+      {u"7#3#", {u"R2-D2"}},
+      {u"2662", {u"Anna", u"Anna Li"}},  // re-ordered: the shorter name
+                                         // first
+      {u"5", {u"Anna Li"}},              // L begins a character
   };
   for (const Case& c : cases) {
     auto model = Model(true);
