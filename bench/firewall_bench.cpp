@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 
+#include "bench/bench_phone.h"
 #include "callerid/number_rules.h"
-#include "device/device.h"
 #include "firewall/number_voice.h"
 #include "firewall/rule_store.h"
 #include "platform/text.h"
@@ -19,26 +19,7 @@
 namespace orvane {
 namespace {
 
-// A phone in a fresh temporary folder, removed afterwards.
-class BenchPhone {
- public:
-  BenchPhone() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    std::string error;
-    device_ = device::Device::Open(root_, {}, &error);
-    if (!device_) std::abort();
-  }
-  ~BenchPhone() {
-    device_.reset();
-    std::filesystem::remove_all(root_);
-  }
-  FileSystem& files() { return device_->files(); }
-
- private:
-  std::filesystem::path root_;
-  std::unique_ptr<device::Device> device_;
-};
+using bench::BenchPhone;
 
 // Contacts with one mobile number each, found as the contact cache finds them.
 class BenchDirectory : public ContactDirectory {

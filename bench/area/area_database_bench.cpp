@@ -12,9 +12,8 @@
 #include <random>
 
 #include "bench/area/heap_counter.h"
+#include "bench/bench_phone.h"
 #include "callerid/area_database.h"
-#include "device/device.h"
-#include "platform/shell.h"
 #include "platform/text.h"
 
 namespace orvane {
@@ -24,41 +23,16 @@ namespace {
 class Phone {
  public:
   Phone() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("orvane-area-bench-" + std::to_string(::getpid()));
-    std::string error;
-    device_ = device::Device::Open(root_, {}, &error);
-    if (!device_) {
-      std::fprintf(stderr, "cannot create a phone: %s\n", error.c_str());
-      std::exit(1);
-    }
-    programFolder_ = ProgramFolderOf(device_->shell());
-    CreateDirectories(device_->files(), programFolder_);
-    for (const char* name : {"86.dat", "86.bin"}) {
-      std::ifstream in(std::filesystem::path(ORVANE_AREA_DATABASE_DIR) / name, std::ios::binary);
-      const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
-      if (bytes.empty() || !WriteFileAtomically(device_->files(), programFolder_ + ToU16(name),
-                                                bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "cannot install %s\n", name);
-        std::exit(1);
-      }
+    for (const char16_t* name : {u"86.dat", u"86.bin"}) {
+      phone_.InstallBuiltFile(std::filesystem::path(ORVANE_AREA_DATABASE_DIR) / ToUtf8(name), name);
     }
   }
-  ~Phone() {
-    device_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  FileSystem& files() { return device_->files(); }
-  const std::u16string& programFolder() const { return programFolder_; }
-  std::u16string database() const { return programFolder_ + u"86.dat"; }
+  FileSystem& files() { return phone_.files(); }
+  const std::u16string& programFolder() const { return phone_.programFolder(); }
+  std::u16string database() const { return phone_.programFolder() + u"86.dat"; }
 
  private:
-  std::filesystem::path root_;
-  std::unique_ptr<device::Device> device_;
-  std::u16string programFolder_;
+  bench::BenchPhone phone_;
 };
 
 Phone& ThePhone() {

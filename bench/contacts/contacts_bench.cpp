@@ -8,9 +8,9 @@
 #include <iterator>
 #include <random>
 
+#include "bench/bench_phone.h"
 #include "callerid/contact_cache.h"
 #include "callerid/number_rules.h"
-#include "device/device.h"
 #include "platform/text.h"
 #include "ui/contact_list_model.h"
 
@@ -18,32 +18,17 @@ namespace orvane {
 namespace {
 
 constexpr int kContacts = 10000;
-constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
 
 // A phone in a temporary folder holding the generated contacts.
 class GeneratedPhone {
  public:
   GeneratedPhone() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("orvane-contacts-bench-" + std::to_string(::getpid()));
-    std::string error;
-    device_ = device::Device::Open(root_, {}, &error);
-    if (!device_) throw std::runtime_error(error);
-    std::ifstream table(ORVANE_PINYIN_TABLE_FILE, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(table)),
-                                     std::istreambuf_iterator<char>());
-    CreateDirectories(device_->files(), kProgramFolder);
-    WriteFileAtomically(device_->files(), std::u16string(kProgramFolder) + u"pyout.src",
-                        bytes.data(), bytes.size());
+    phone_.InstallBuiltFile(ORVANE_PINYIN_TABLE_FILE, u"pyout.src");
     Generate();
   }
-  ~GeneratedPhone() {
-    device_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
 
-  Platform platform() { return device_->platform(); }
+  Platform platform() { return phone_.platform(); }
+  const std::u16string& programFolder() const { return phone_.programFolder(); }
   const std::vector<std::u16string>& numbers() const { return numbers_; }
 
  private:
@@ -56,7 +41,7 @@ class GeneratedPhone {
     const char16_t* last[] = {u"Ivanov", u"Petrova", u"Smith",    u"Sokolov", u"Kuznetsova",
                               u"Popov",  u"Lebedev", u"Novikova", u"Morozov", u"Volkov"};
     std::mt19937 random(42);
-    auto session = device_->contacts().Logon();
+    auto session = phone_.device().contacts().Logon();
     for (int i = 0; i < kContacts; ++i) {
       ContactItem item;
       if (i % 2 == 0) {
@@ -77,8 +62,7 @@ class GeneratedPhone {
     }
   }
 
-  std::filesystem::path root_;
-  std::unique_ptr<device::Device> device_;
+  bench::BenchPhone phone_;
   std::vector<std::u16string> numbers_;
 };
 
@@ -88,7 +72,7 @@ GeneratedPhone& Phone() {
 }
 
 void BM_LoadContacts(benchmark::State& state) {
-  ContactCache cache(Phone().platform(), kProgramFolder);
+  ContactCache cache(Phone().platform(), Phone().programFolder());
   for (auto _ : state) {
     cache.LoadContacts(true, true);
     benchmark::DoNotOptimize(cache.size());
@@ -98,10 +82,10 @@ void BM_LoadContacts(benchmark::State& state) {
 BENCHMARK(BM_LoadContacts)->Unit(benchmark::kMillisecond);
 
 void BM_SearchKeyIndexing(benchmark::State& state) {
-  ContactCache cache(Phone().platform(), kProgramFolder);
+  ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);
   Platform platform = Phone().platform();
-  ContactListModel model(platform.files, std::u16string(kProgramFolder) + u"pyout.src",
+  ContactListModel model(platform.files, std::u16string(Phone().programFolder()) + u"pyout.src",
                          kListGroupedContacts, state.range(0) != 0, true);
   for (auto _ : state) {
     model.Fill(cache, {}, {});
@@ -113,10 +97,10 @@ BENCHMARK(BM_SearchKeyIndexing)->Arg(1)->Arg(0)->ArgName("full")->Unit(benchmark
 
 // One key press over the whole list: the first key, and a second one.
 void BM_KeyPress(benchmark::State& state) {
-  ContactCache cache(Phone().platform(), kProgramFolder);
+  ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);
   Platform platform = Phone().platform();
-  ContactListModel model(platform.files, std::u16string(kProgramFolder) + u"pyout.src",
+  ContactListModel model(platform.files, std::u16string(Phone().programFolder()) + u"pyout.src",
                          kListGroupedContacts, true, true);
   model.Fill(cache, {}, {});
   model.WaitIndexed();
@@ -135,7 +119,7 @@ void BM_KeyPress(benchmark::State& state) {
 BENCHMARK(BM_KeyPress)->Arg(1)->Arg(2)->ArgName("key")->Unit(benchmark::kMicrosecond);
 
 void BM_FindContactByNumber(benchmark::State& state) {
-  ContactCache cache(Phone().platform(), kProgramFolder);
+  ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);
   std::vector<std::u16string> incoming;
   for (size_t i = 0; i < Phone().numbers().size(); i += 97) {
