@@ -115,11 +115,12 @@ void BM_Lookup(benchmark::State& state, Mix mix, bool collect) {
   db.Reload(&database);
   const std::vector<std::u16string> numbers = Numbers(mix);
   size_t i = 0, found = 0;
+  AreaMatchList matches;
   for (auto _ : state) {
     const std::u16string& number = numbers[i++ % numbers.size()];
-    const std::u16string text = db.LookupArea(number, collect);
+    const std::u16string text = collect ? db.LookupArea(number, matches) : db.LookupArea(number);
     found += !text.empty();
-    if (collect) db.ClearAreaMatches();
+    if (collect) matches.Clear();
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

@@ -67,7 +67,7 @@ class DefaultAreaDatabaseTest : public ::testing::Test {
     const std::u16string main = kMain;
     ASSERT_TRUE(db_.Reload(&main).main);
   }
-  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number, false); }
+  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number); }
 
   test::TestDevice phone_;
   AreaDatabase db_{phone_.files(), kFolder};
