@@ -105,7 +105,7 @@ TEST_F(AreaThreadsTest, ConcurrentLookupsAgreeWithSingleThreadedOnes) {
   // Meanwhile the user adds entries that none of the numbers reaches, and
   // the settings dialog reloads the database.
   std::thread writer([&] {
-    for (int i = 0; !stop; ++i) {
+    for (int i = 0; !stop || i < 20; ++i) {
       EXPECT_EQ(db_.AddUserArea(Format(u"99%d", i % 1000), 12, u"other"), UserAreaResult::Added);
       if (i % 10 == 9) {
         const std::u16string main = kMain;
@@ -120,7 +120,7 @@ TEST_F(AreaThreadsTest, ConcurrentLookupsAgreeWithSingleThreadedOnes) {
   writer.join();
   EXPECT_EQ(mismatches.load(), 0);
   EXPECT_EQ(lookups.load(), 4 * 30 * static_cast<int>(expected.size()));
-  EXPECT_EQ(db_.LookupArea(u"99512345678"), u"other");
+  EXPECT_EQ(db_.LookupArea(u"99012345678"), u"other");
 }
 
 }  // namespace
