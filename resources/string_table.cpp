@@ -18,7 +18,7 @@ constexpr StringEntry kStrings[] = {
     {40012, u"Неизвестный", u"Unknown"},
     {40021, u"Orvane", u"Orvane"},
     {40062, u"Ошибка", u"Error"},
-    {40093, u"86.dat", u"86.dat"},
+    {40093, u"86.dat", u"86en.dat"},  // the default area database of the language
     {40199, u"Добавить", u"Add"},
     {40203, u"Длина номера должна быть от 1 до 19", u"The number length must be from 1 to 19"},
     {40205, u"Номер может содержать только цифры (и «+» в начале)",
