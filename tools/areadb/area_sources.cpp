@@ -182,6 +182,34 @@ void AddCarrierLines(const PrefixTable& carriers, DatabaseContent& content) {
   }
 }
 
+// One prefix of the merged data, in Chinese.
+struct MergedPrefix {
+  uint32_t prefix = 0;
+  MobilePlace place;
+  std::string carrier;
+  const std::string* key = nullptr;  // libphonenumber's, when the place is its
+};
+
+std::vector<MergedPrefix> MergePrefixes(const AreaSources& sources, const MergedSources& merged) {
+  std::vector<MergedPrefix> prefixes;
+  for (uint32_t i = 0; i < kPrefixCount; ++i) {
+    MergedPrefix m;
+    m.prefix = kFirstPrefix + i;
+    if (const MobilePrefix* old = merged.Old(i)) {
+      m.place = merged.OldPlace(*old);
+      m.carrier = sources.mobile.carriers.at(old->carrier);
+      if (m.carrier == kUnknownCarrier) m.carrier = Carrier(sources.carriers, m.prefix);
+    } else if ((m.key = merged.Key(i))) {
+      m.place = merged.ChinesePlace(*m.key);
+      m.carrier = Carrier(sources.carriers, m.prefix);
+    } else {
+      continue;
+    }
+    prefixes.push_back(std::move(m));
+  }
+  return prefixes;
+}
+
 }  // namespace
 
 std::vector<std::string> AreaSourceFileNames() {
@@ -250,21 +278,8 @@ DatabaseContent ChineseDatabase(const AreaSources& sources) {
   const MergedSources merged(sources);
   DatabaseContent content;
   content.description = kChineseDatabaseDescription;
-  for (uint32_t i = 0; i < kPrefixCount; ++i) {
-    const uint32_t prefix = kFirstPrefix + i;
-    MobilePlace place;
-    std::string carrier;
-    if (const MobilePrefix* old = merged.Old(i)) {
-      place = merged.OldPlace(*old);
-      carrier = sources.mobile.carriers.at(old->carrier);
-      if (carrier == kUnknownCarrier) carrier = Carrier(sources.carriers, prefix);
-    } else if (const std::string* key = merged.Key(i)) {
-      place = merged.ChinesePlace(*key);
-      carrier = Carrier(sources.carriers, prefix);
-    } else {
-      continue;
-    }
-    content.mobiles.push_back({prefix, place.province, place.city, carrier});
+  for (const MergedPrefix& m : MergePrefixes(sources, merged)) {
+    content.mobiles.push_back({m.prefix, m.place.province, m.place.city, m.carrier});
   }
   for (const AreaCode& code : merged.AreaCodes()) {
     content.texts.push_back(
@@ -276,20 +291,24 @@ DatabaseContent ChineseDatabase(const AreaSources& sources) {
 
 DatabaseContent EnglishDatabase(const AreaSources& sources) {
   const MergedSources merged(sources);
+  // A carrier's English name, from the carrier tables of both languages.
+  std::map<std::string, std::string> englishCarrier;
+  for (const auto& [key, carrier] : sources.carriers.texts) {
+    if (const std::string* english = Find(sources.englishCarriers.texts, key)) {
+      englishCarrier.emplace(carrier, *english);
+    }
+  }
   DatabaseContent content;
   content.description = kEnglishDatabaseDescription;
-  for (uint32_t i = 0; i < kPrefixCount; ++i) {
-    const uint32_t prefix = kFirstPrefix + i;
-    const std::string* place = nullptr;
-    if (const MobilePrefix* old = merged.Old(i)) {
-      place = merged.EnglishPlace(merged.OldPlace(*old));
-    } else if (const std::string* key = merged.Key(i)) {
-      place = Find(sources.englishPlaces.texts, *key);
-    }
+  for (const MergedPrefix& m : MergePrefixes(sources, merged)) {
+    const std::string* place =
+        m.key ? Find(sources.englishPlaces.texts, *m.key) : merged.EnglishPlace(m.place);
     // A place without an English name: the carrier line of its range still
     // names the carrier.
     if (!place) continue;
-    content.mobiles.push_back({prefix, *place, {}, Carrier(sources.englishCarriers, prefix)});
+    const std::string* carrier = Find(englishCarrier, m.carrier);
+    content.mobiles.push_back(
+        {m.prefix, *place, {}, carrier ? *carrier : Carrier(sources.englishCarriers, m.prefix)});
   }
   for (const AreaCode& code : merged.AreaCodes()) {
     const std::string* place = sources.englishPlaces.LongestMatch(code.code);
