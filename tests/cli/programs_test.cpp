@@ -57,6 +57,25 @@ TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
             std::string::npos);
 }
 
+// As the README shows it: a setting changed while orvane runs survives its
+// exit, on the first start as on later ones.
+TEST_F(ProgramsTest, ASettingChangedWhileOrvaneRunsIsKept) {
+  for (const char* value : {"3", "7"}) {
+    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
+    ASSERT_EQ(
+        Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", value}).exitCode,
+        0);
+    EXPECT_EQ(orvane.Stop(), 0);
+    const auto query = Phone({"reg", "query", "HKCU\\Software\\Kestrum", "AlertTime"});
+    EXPECT_NE(query.out.find("AlertTime    REG_DWORD    0x" + std::string(value)),
+              std::string::npos)
+        << query.out;
+    // And every other value is there after the first exit.
+    EXPECT_NE(Phone({"reg", "query", "HKCU\\Software\\Kestrum", "IPNumber"}).exitCode, 1);
+  }
+}
+
 TEST_F(ProgramsTest, RegistryToolWorksOnBothHivesWithoutTheProgram) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   EXPECT_NE(Phone({"create"}).exitCode, 0);  // exists already
