@@ -78,12 +78,11 @@ void AppendName(std::u16string& text, const std::vector<std::u16string>& names, 
 
 // The byte offset of record i, or -1 when it cannot lie in a file.
 int64_t RecordOffset(int64_t base, int64_t index, int64_t recordSize) {
-  if (index < 0) return -1;
+  if (index < 0 || base < 0) return -1;
   if (recordSize != 0 && index > (std::numeric_limits<int64_t>::max() - base) / recordSize) {
     return -1;
   }
-  const int64_t offset = base + index * recordSize;
-  return offset < 0 ? -1 : offset;
+  return base + index * recordSize;
 }
 
 // A path with '/' between its folders, as a user may write it, in the

@@ -133,6 +133,25 @@ BENCHMARK_CAPTURE(BM_Lookup, short, Mix::Short, false);
 BENCHMARK_CAPTURE(BM_Lookup, mix, Mix::All, false);
 BENCHMARK_CAPTURE(BM_Lookup, mix_collect, Mix::All, true);
 
+// One database looked up from several threads at once, as the call road
+// and the call history do.
+void BM_SharedLookup(benchmark::State& state) {
+  static AreaDatabase* shared = [] {
+    Phone& phone = ThePhone();
+    auto* db = new AreaDatabase(phone.files(), phone.programFolder());
+    const std::u16string database = phone.database();
+    db->Reload(&database);
+    return db;
+  }();
+  const std::vector<std::u16string> numbers = Numbers(Mix::All);
+  size_t i = static_cast<size_t>(state.thread_index()) * 997;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(shared->LookupArea(numbers[i++ % numbers.size()]));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_SharedLookup)->Threads(1)->Threads(2)->UseRealTime();
+
 }  // namespace
 }  // namespace orvane
 

@@ -71,6 +71,27 @@ TEST_F(AreaDatabaseTest, LongestPrefixWinsThenSmallestMThenTheEntryLoadedLast) {
       });
 }
 
+// National service numbers written with the country code get no place from
+// an area code ("+8610086" is no Beijing number, "+8695555" no Zhongwei
+// one); where the data know them, their name.
+TEST_F(AreaDatabaseTest, ServiceNumbersGetTheirNameAndNoPlace) {
+  Main({u"[content]", u"010:11:北京市", u"0955:12:宁夏 中卫", u"0400:12:nowhere"});
+  User(u"\r\n10086:5:中国移动客服\r\n95555:5:招商银行");
+  ASSERT_TRUE(Reload().main);
+  test::ExpectLookups(db_, {
+                               {u"+8610086", u"中国移动客服"},
+                               {u"008610086", u"中国移动客服"},
+                               {u"10086", u"中国移动客服"},
+                               {u"+8695555", u"招商银行"},
+                               {u"+8610010", u""},
+                               {u"+86106575000001", u""},
+                               {u"+864008123123", u""},
+                               {u"+8612306", u""},
+                               {u"+861012345678", u"北京市"},
+                               {u"+8695512345678", u"宁夏 中卫"},
+                           });
+}
+
 TEST_F(AreaDatabaseTest, ADatabaseWithoutTheMarkLoadsNothingWhileTheUserFileStillDoes) {
   std::vector<uint8_t> bytes = test::MainFileBytes({u"[content]", u"0571:12:main"});
   bytes.erase(bytes.begin(), bytes.begin() + 2);
