@@ -32,13 +32,14 @@ struct TrayIcon {
   std::u16string tip;
 };
 
-// Full-screen request flags.
-inline constexpr uint32_t kFullScreenHideTaskBar = 0x1;
-inline constexpr uint32_t kFullScreenShowTaskBar = 0x2;
-inline constexpr uint32_t kFullScreenHideSipButton = 0x4;
-inline constexpr uint32_t kFullScreenShowSipButton = 0x8;
-inline constexpr uint32_t kFullScreenHideStartIcon = 0x10;
-inline constexpr uint32_t kFullScreenShowStartIcon = 0x20;
+// Full-screen request flags, numbered as the phone's shell numbers them
+// (0x2A hides all three, 0x11 shows the task bar and the start icon).
+inline constexpr uint32_t kFullScreenShowTaskBar = 0x1;
+inline constexpr uint32_t kFullScreenHideTaskBar = 0x2;
+inline constexpr uint32_t kFullScreenShowSipButton = 0x4;
+inline constexpr uint32_t kFullScreenHideSipButton = 0x8;
+inline constexpr uint32_t kFullScreenShowStartIcon = 0x10;
+inline constexpr uint32_t kFullScreenHideStartIcon = 0x20;
 
 // InitDialog flags.
 inline constexpr uint32_t kInitDialogDoneButton = 0x1;

@@ -121,6 +121,8 @@ using IdleHandler = std::function<void()>;
 struct WindowInfo {
   WindowHandle handle = kNoWindow;
   WindowHandle parent = kNoWindow;
+  // The owner of a top-level window (kNoWindow for none and for children).
+  WindowHandle owner = kNoWindow;
   std::u16string className;
   std::u16string text;
   uint32_t style = 0;
