@@ -265,6 +265,11 @@ WindowHandle WindowManager::Parent(WindowHandle window) const {
   return record ? record->parent : kNoWindow;
 }
 
+WindowHandle WindowManager::TopLevelOf(WindowHandle window) const {
+  std::lock_guard lock(mutex_);
+  return table_.TopLevelOf(window);
+}
+
 std::vector<WindowInfo> WindowManager::ListWindows() const {
   std::lock_guard lock(mutex_);
   return table_.List();
@@ -1110,6 +1115,10 @@ void WindowManager::RunOnUiThread(std::function<void()> work, bool wait) {
   } else {
     queue_->PostUrgent(std::move(work));
   }
+}
+
+void WindowManager::RunLater(std::function<void()> work) {
+  queue_->PostUrgent(std::move(work));
 }
 
 Bitmap WindowManager::GrabScreen(const Rect& rect) {

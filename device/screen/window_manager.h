@@ -95,6 +95,8 @@ class WindowManager {
   std::vector<WindowHandle> TopLevelWindows() const;
   WindowHandle Parent(WindowHandle window) const;
   std::vector<WindowInfo> ListWindows() const;
+  // The window's top-level window (itself for a top-level one).
+  WindowHandle TopLevelOf(WindowHandle window) const;
 
   std::u16string ClassName(WindowHandle window) const;
   std::u16string Text(WindowHandle window) const;
@@ -173,6 +175,9 @@ class WindowManager {
   // Runs work on the UI thread, now when called there; else queued (wait
   // false) or waited for (wait true; see UiTaskQueue::Call).
   void RunOnUiThread(std::function<void()> work, bool wait);
+  // Queues work for the UI thread even when called there (it runs once the
+  // current handler has returned to the event loop).
+  void RunLater(std::function<void()> work);
   bool IsUiThread() const { return queue_->IsUiThread(); }
 
  private:
