@@ -117,7 +117,7 @@ void HomeScreen::paintEvent(QPaintEvent*) {
                                   : (missed == 1 ? QStringLiteral("1 missed call")
                                                  : QStringLiteral("%1 missed calls").arg(missed));
   const QString missedDetail =
-      missed == 0 ? QStringLiteral("Calls") : QStringLiteral("Open the call log to see them");
+      missed == 0 ? QStringLiteral("Calls") : QStringLiteral("See the call log");
 
   const qreal rowHeight = theme_.Px(50);
   QRectF row(margin, dateRect.bottom() + theme_.Px(18), width() - 2 * margin, rowHeight);

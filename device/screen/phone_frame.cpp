@@ -31,6 +31,15 @@ constexpr int kBottom = 16;
 constexpr int kPad = 70;
 constexpr int kMaxKeyWidth = 110;
 
+// The glass of the screen: black where no window lies.
+class ScreenSurface : public QWidget {
+ public:
+  explicit ScreenSurface(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
 }  // namespace
 
 const char kPhoneKeyboardHelp[] =
@@ -102,17 +111,10 @@ PhoneFrame::PhoneFrame(ScreenSize screen) : size_(screen) {
   addAction(ringAction_);
   addAction(shot);
 
-  screen_ = new QWidget(this);
+  screen_ = new ScreenSurface(this);
   screen_->setObjectName(QStringLiteral("PhoneScreen"));
   screen_->setFixedSize(size_.width, size_.height);
-  QPalette palette = screen_->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  screen_->setPalette(palette);
-  screen_->setAutoFillBackground(true);
-  screen_->setToolTip(QString());
-  cover_ = new QWidget(this);
-  cover_->setPalette(palette);
-  cover_->setAutoFillBackground(true);
+  cover_ = new ScreenSurface(this);
   cover_->hide();
 
   AddKey(PhoneKey::Kind::Soft, wm::kVkSoft1, {}, {});

@@ -24,6 +24,7 @@ PhoneScreen::PhoneScreen(Device& device)
   const ScreenSize size = device.info().Screen();
   frame_ = std::make_unique<PhoneFrame>(size);
   frame_->screen()->setFont(theme_.Font(13));
+  frame_->screen()->setPalette(theme_.Palette());
   manager_ = std::make_unique<WindowManager>(frame_->screen(), size);
   shell_ = std::make_unique<ScreenShell>(*manager_, theme_, *clock_, status_);
 

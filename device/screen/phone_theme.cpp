@@ -33,6 +33,23 @@ QColor PhoneTheme::BarBottom() const {
   return accent.darker(150);
 }
 
+QPalette PhoneTheme::Palette() const {
+  QPalette palette;
+  palette.setColor(QPalette::Window, window);
+  palette.setColor(QPalette::Base, window);
+  palette.setColor(QPalette::WindowText, windowText);
+  palette.setColor(QPalette::Text, windowText);
+  palette.setColor(QPalette::Button, face);
+  palette.setColor(QPalette::ButtonText, windowText);
+  palette.setColor(QPalette::Highlight, accent);
+  palette.setColor(QPalette::HighlightedText, accentText);
+  palette.setColor(QPalette::PlaceholderText, grey);
+  palette.setColor(QPalette::Disabled, QPalette::Text, grey);
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+  return palette;
+}
+
 PhoneTheme LoadPhoneTheme(Registry* registry, ScreenSize screen) {
   PhoneTheme theme;
   theme.scale = std::max(1, std::min(screen.width, screen.height) / 240);

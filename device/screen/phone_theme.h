@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 
 #include "platform/device_info.h"
 
@@ -37,6 +38,8 @@ struct PhoneTheme {
   // The bars' gradient, from the accent colour.
   QColor BarTop() const;
   QColor BarBottom() const;
+  // The palette the phone's windows inherit.
+  QPalette Palette() const;
 };
 
 // The theme of a phone with that screen; colours the registry lacks keep

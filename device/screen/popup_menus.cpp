@@ -209,7 +209,8 @@ int64_t PopupMenus::OnMessage(WindowHandle window, const Message& message) {
 }
 
 bool PopupMenus::OnKey(uint8_t vk, uint32_t flags) {
-  if (!session_ || session_->levels.empty()) return false;
+  // Keys after the choice pass on, though the menu's loop has yet to end.
+  if (!session_ || session_->done || session_->levels.empty()) return false;
   const bool up = (flags & wm::kKeyEventKeyUp) != 0;
   if (vk == wm::kVkTalk || vk == wm::kVkEnd) {
     // The call keys close the menu and still reach the phone.
