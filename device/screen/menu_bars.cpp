@@ -5,9 +5,9 @@
 namespace orvane::device {
 namespace {
 
-QPoint PointOf(int64_t lParam) {
-  return QPoint(static_cast<int16_t>(wm::LowWord(static_cast<uint64_t>(lParam))),
-                static_cast<int16_t>(wm::HighWord(static_cast<uint64_t>(lParam))));
+QPoint TapPoint(int64_t lParam) {
+  const Point at = PointOf(lParam);
+  return QPoint(at.x, at.y);
 }
 
 }  // namespace
@@ -145,14 +145,14 @@ int64_t MenuBars::OnMessage(const Message& message) {
   Bar& bar = it->second;
   switch (message.message) {
     case wm::kLButtonDown:
-      bar.pressed = bar.widget->KeyAt(PointOf(message.lParam));
+      bar.pressed = bar.widget->KeyAt(TapPoint(message.lParam));
       bar.widget->SetPressed(bar.pressed);
       return 0;
     case wm::kLButtonUp: {
       const int pressed = bar.pressed;
       bar.pressed = -1;
       bar.widget->SetPressed(-1);
-      if (pressed >= 0 && pressed == bar.widget->KeyAt(PointOf(message.lParam))) {
+      if (pressed >= 0 && pressed == bar.widget->KeyAt(TapPoint(message.lParam))) {
         Press(message.window, pressed);
       }
       return 0;

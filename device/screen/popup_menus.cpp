@@ -184,8 +184,8 @@ int64_t PopupMenus::OnMessage(WindowHandle window, const Message& message) {
   const size_t level = LevelOf(window);
   if (level == kNoLevel) return windows_.DefaultProcedure(message);
   PopupMenuWidget* widget = session_->levels[level].widget;
-  const QPoint at(static_cast<int16_t>(wm::LowWord(static_cast<uint64_t>(message.lParam))),
-                  static_cast<int16_t>(wm::HighWord(static_cast<uint64_t>(message.lParam))));
+  const Point tap = PointOf(message.lParam);
+  const QPoint at(tap.x, tap.y);
   switch (message.message) {
     case wm::kLButtonDown: {
       const int item = widget->ItemAt(at);

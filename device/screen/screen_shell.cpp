@@ -11,9 +11,9 @@ bool SameIcon(const TrayIcon& a, WindowHandle owner, uint32_t id) {
   return a.owner == owner && a.id == id;
 }
 
-QPoint PointOf(int64_t lParam) {
-  return QPoint(static_cast<int16_t>(wm::LowWord(static_cast<uint64_t>(lParam))),
-                static_cast<int16_t>(wm::HighWord(static_cast<uint64_t>(lParam))));
+QPoint TapPoint(int64_t lParam) {
+  const Point at = PointOf(lParam);
+  return QPoint(at.x, at.y);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void ScreenShell::OnTrayTap(size_t index) {
 
 int64_t ScreenShell::OnTaskBarMessage(const Message& message) {
   if (message.message != wm::kLButtonDown) return windows_.DefaultProcedure(message);
-  const TaskBar::Hit hit = taskBarWidget_->HitTest(PointOf(message.lParam));
+  const TaskBar::Hit hit = taskBarWidget_->HitTest(TapPoint(message.lParam));
   switch (hit.part) {
     case TaskBar::Hit::Part::Tray:
       OnTrayTap(hit.trayIndex);

@@ -546,16 +546,21 @@ bool WindowManager::SetPosition(WindowHandle window, InsertAfter after, const Re
           break;
       }
     }
-    if (flags & wm::kShowWindowFlag) ShowLocked(*record, true, effects);
-    if (flags & wm::kHideWindowFlag) ShowLocked(*record, false, effects);
-    const bool activate = !(flags & (wm::kNoActivate | wm::kHideWindowFlag)) &&
-                          !record->IsChild() && record->IsShown() && record->IsEnabled() &&
-                          !(record->exStyle & wm::kExStyleNoActivate) &&
-                          ((flags & wm::kNoZOrder) || after != InsertAfter::Bottom);
-    if (activate) ActivateLocked(window, kActivated, effects);
+    ShowByFlagsLocked(*record, flags, (flags & wm::kNoZOrder) || after != InsertAfter::Bottom,
+                      effects);
   }
   Deliver(std::move(effects));
   return true;
+}
+
+void WindowManager::ShowByFlagsLocked(WindowRecord& record, uint32_t flags, bool mayActivate,
+                                      Effects& effects) {
+  if (flags & wm::kShowWindowFlag) ShowLocked(record, true, effects);
+  if (flags & wm::kHideWindowFlag) ShowLocked(record, false, effects);
+  const bool activate = mayActivate && !(flags & (wm::kNoActivate | wm::kHideWindowFlag)) &&
+                        !record.IsChild() && record.IsShown() && record.IsEnabled() &&
+                        !(record.exStyle & wm::kExStyleNoActivate);
+  if (activate) ActivateLocked(record.handle, kActivated, effects);
 }
 
 bool WindowManager::SetPositionBelow(WindowHandle window, WindowHandle above, const Rect& rect,
@@ -567,8 +572,8 @@ bool WindowManager::SetPositionBelow(WindowHandle window, WindowHandle above, co
     if (!record) return false;
     if (!(flags & wm::kNoZOrder) && !table_.PlaceBelow(window, above)) return false;
     SetPositionLocked(*record, rect, flags, effects);
-    if (flags & wm::kShowWindowFlag) ShowLocked(*record, true, effects);
-    if (flags & wm::kHideWindowFlag) ShowLocked(*record, false, effects);
+    // Activating would lift the window back to the top.
+    ShowByFlagsLocked(*record, flags, false, effects);
   }
   Deliver(std::move(effects));
   return true;

@@ -210,6 +210,7 @@ class WindowManager {
   void ShowLocked(WindowRecord& record, bool show, Effects& effects);
   WindowHandle NextActiveLocked(WindowHandle leaving) const;
   bool SetPositionLocked(WindowRecord& record, const Rect& rect, uint32_t flags, Effects& effects);
+  void ShowByFlagsLocked(WindowRecord& record, uint32_t flags, bool mayActivate, Effects& effects);
   Program& ProgramLocked(ProgramId program);
   std::shared_ptr<const WindowProcedure> ProcedureLocked(WindowHandle window) const;
 

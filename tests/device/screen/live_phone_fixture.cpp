@@ -26,6 +26,11 @@ WindowHandle LivePhone::Window(std::u16string cls, Rect rect, uint32_t colour, W
   return app_->CreateWindow(spec, ColourWidget(colour), log_.Procedure());
 }
 
+void LivePhone::Press(uint8_t virtualKey) {
+  manager().KeyEvent(virtualKey, 0);
+  manager().KeyEvent(virtualKey, wm::kKeyEventKeyUp);
+}
+
 uint32_t LivePhone::PixelAt(int x, int y) {
   const Bitmap b = app_->GrabScreen(Rect::FromSize(x, y, 1, 1));
   return b.width == 1 ? (b.At(0, 0) & 0xFFFFFF) : 0xDEADBEEF;

@@ -32,6 +32,8 @@ class LivePhone {
   WindowHandle Window(std::u16string cls, Rect rect, uint32_t colour = 0xFFFFFF,
                       WindowHandle owner = kNoWindow);
   uint32_t PixelAt(int x, int y);
+  // Presses and releases a key of the phone.
+  void Press(uint8_t virtualKey);
   // Waits until a window of the class (and title) is on the screen.
   WindowHandle WaitForWindow(std::u16string_view cls,
                              std::optional<std::u16string_view> title = std::nullopt);

@@ -29,8 +29,8 @@ class MenuStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unavailable_ = store_.Create({Item(40500, u"Busy"), Item(40501, u"Not exist")});
-    tray_ = store_.Create({Item(40438, u"Expand"), Separator(), Sub(unavailable_, u"Mode"),
-                           Item(40006, u"Exit")});
+    tray_ = store_.Create(
+        {Item(40438, u"Expand"), Separator(), Sub(unavailable_, u"Mode"), Item(40006, u"Exit")});
   }
   const MenuItem& At(MenuHandle menu, size_t i) {
     items_ = *store_.Items(menu);

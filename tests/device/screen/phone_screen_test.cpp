@@ -19,11 +19,6 @@ namespace {
 using test::LivePhone;
 using test::WaitUntil;
 
-void Press(LivePhone& p, uint8_t vk) {
-  p.manager().KeyEvent(vk, 0);
-  p.manager().KeyEvent(vk, wm::kKeyEventKeyUp);
-}
-
 QPoint ScreenCentreInFrame(PhoneFrame& frame) {
   return frame.screen()->geometry().center();
 }
@@ -36,15 +31,24 @@ TEST(PhoneFrameTest, DesktopKeysMapToThePhonesKeys) {
     Qt::KeyboardModifiers modifiers;
     uint8_t vk;
   } cases[] = {
-      {Qt::Key_F1, Qt::NoModifier, wm::kVkSoft1},   {Qt::Key_F2, Qt::NoModifier, wm::kVkSoft2},
-      {Qt::Key_F3, Qt::NoModifier, wm::kVkTalk},    {Qt::Key_T, Qt::ControlModifier, wm::kVkTalk},
-      {Qt::Key_F4, Qt::NoModifier, wm::kVkEnd},     {Qt::Key_Escape, Qt::NoModifier, wm::kVkEnd},
-      {Qt::Key_Up, Qt::NoModifier, wm::kVkUp},      {Qt::Key_Left, Qt::NoModifier, wm::kVkLeft},
-      {Qt::Key_Return, Qt::NoModifier, wm::kVkReturn}, {Qt::Key_Enter, Qt::KeypadModifier, wm::kVkReturn},
-      {Qt::Key_7, Qt::NoModifier, '7'},             {Qt::Key_0, Qt::KeypadModifier, '0'},
-      {Qt::Key_Asterisk, Qt::NoModifier, wm::kVkStar}, {Qt::Key_NumberSign, Qt::NoModifier, wm::kVkPound},
-      {Qt::Key_Backspace, Qt::NoModifier, wm::kVkBack}, {Qt::Key_T, Qt::NoModifier, 0},
-      {Qt::Key_7, Qt::ControlModifier, 0},          {Qt::Key_F5, Qt::NoModifier, 0},
+      {Qt::Key_F1, Qt::NoModifier, wm::kVkSoft1},
+      {Qt::Key_F2, Qt::NoModifier, wm::kVkSoft2},
+      {Qt::Key_F3, Qt::NoModifier, wm::kVkTalk},
+      {Qt::Key_T, Qt::ControlModifier, wm::kVkTalk},
+      {Qt::Key_F4, Qt::NoModifier, wm::kVkEnd},
+      {Qt::Key_Escape, Qt::NoModifier, wm::kVkEnd},
+      {Qt::Key_Up, Qt::NoModifier, wm::kVkUp},
+      {Qt::Key_Left, Qt::NoModifier, wm::kVkLeft},
+      {Qt::Key_Return, Qt::NoModifier, wm::kVkReturn},
+      {Qt::Key_Enter, Qt::KeypadModifier, wm::kVkReturn},
+      {Qt::Key_7, Qt::NoModifier, '7'},
+      {Qt::Key_0, Qt::KeypadModifier, '0'},
+      {Qt::Key_Asterisk, Qt::NoModifier, wm::kVkStar},
+      {Qt::Key_NumberSign, Qt::NoModifier, wm::kVkPound},
+      {Qt::Key_Backspace, Qt::NoModifier, wm::kVkBack},
+      {Qt::Key_T, Qt::NoModifier, 0},
+      {Qt::Key_7, Qt::ControlModifier, 0},
+      {Qt::Key_F5, Qt::NoModifier, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PhoneKeyOf(c.key, c.modifiers), c.vk) << "key " << c.key;
@@ -88,8 +92,8 @@ TEST(PhoneFrameTest, KeyboardAndClickedKeysReachThePhone) {
   EXPECT_EQ(pad->KeyAt(QPointF(0, 0)), 0);
   QMouseEvent press(QEvent::MouseButtonPress, middle, pad->mapToGlobal(middle), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, middle, pad->mapToGlobal(middle),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, pad->mapToGlobal(middle), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(pad, &press);
   QApplication::sendEvent(pad, &release);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kKeyUpMessage) == 2; }));
@@ -223,17 +227,17 @@ TEST_P(PhoneScreenshots, HomeMenuAndMessageBox) {
   p.shell().CreateMenuBar(main, {u"Hide", 1}, {u"Menu", 0, menu});
   p.shell().AddTrayIcon({main, 1, 1274, TrayPicture(16), u"Ringlyn"});
 
-  Press(p, wm::kVkSoft2);
-  Press(p, wm::kVkDown);
-  Press(p, wm::kVkDown);
-  Press(p, wm::kVkRight);
+  p.Press(wm::kVkSoft2);
+  p.Press(wm::kVkDown);
+  p.Press(wm::kVkDown);
+  p.Press(wm::kVkRight);
   bool shot = false;
   QTimer::singleShot(50, [&] {
     p.manager().ProcessPending();
     shot = p.phone().SaveScreenshot(test::ScreenshotPath("menu-" + size + ".png")) &&
            p.phone().FrameImage().save(
                QString::fromStdString(test::ScreenshotPath("frame-menu-" + size + ".png")));
-    Press(p, wm::kVkEnd);
+    p.Press(wm::kVkEnd);
   });
   ASSERT_TRUE(WaitUntil([&] { return shot && !p.shell().IsTrackingMenu(); }));
 
@@ -242,13 +246,13 @@ TEST_P(PhoneScreenshots, HomeMenuAndMessageBox) {
     shot = p.phone().SaveScreenshot(test::ScreenshotPath("messagebox-" + size + ".png")) &&
            p.phone().FrameImage().save(
                QString::fromStdString(test::ScreenshotPath("frame-messagebox-" + size + ".png")));
-    Press(p, wm::kVkSoft1);
+    p.Press(wm::kVkSoft1);
   });
   shot = false;
-  EXPECT_EQ(p.shell().MessageBox(main,
-                                 u"Удалить: Правило 1?\nThe rule and its actions are removed.",
-                                 u"Warning", kMessageBoxYesNo | kMessageBoxIconWarning),
-            kAnswerYes);
+  EXPECT_EQ(
+      p.shell().MessageBox(main, u"Удалить: Правило 1?\nThe rule and its actions are removed.",
+                           u"Warning", kMessageBoxYesNo | kMessageBoxIconWarning),
+      kAnswerYes);
   EXPECT_TRUE(shot);
 }
 

@@ -54,11 +54,6 @@ Point Centre(const Rect& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-void Press(LivePhone& p, uint8_t vk) {
-  p.manager().KeyEvent(vk, 0);
-  p.manager().KeyEvent(vk, wm::kKeyEventKeyUp);
-}
-
 class ScreenSizes : public ::testing::TestWithParam<ScreenSize> {};
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, ScreenSizes,
@@ -197,15 +192,16 @@ TEST_F(PopupMenuTest, KeysChooseAsTheTableSays) {
        {wm::kVkDown, wm::kVkRight, wm::kVkDown, wm::kVkReturn},
        40501},
       {"enter opens a sub-menu too", {wm::kVkDown, wm::kVkReturn, wm::kVkReturn}, 40500},
-      {"left closes the sub-menu", {wm::kVkDown, wm::kVkRight, wm::kVkLeft, wm::kVkUp,
-                                    wm::kVkReturn}, 40438},
+      {"left closes the sub-menu",
+       {wm::kVkDown, wm::kVkRight, wm::kVkLeft, wm::kVkUp, wm::kVkReturn},
+       40438},
       {"a greyed item is not chosen", {wm::kVkUp, wm::kVkReturn, wm::kVkEnd}, 0},
       {"the soft key closes the menu", {wm::kVkSoft2}, 0},
       {"Back closes the menu", {0x1B}, 0},
   };
   for (const Case& c : cases) {
     p_.log().Clear();
-    for (uint8_t vk : c.keys) Press(p_, vk);
+    for (uint8_t vk : c.keys) p_.Press(vk);
     EXPECT_EQ(p_.shell().TrackPopupMenu(menu_, kTrackReturnCommand, {10, 40}, owner_), c.result)
         << c.what;
     EXPECT_EQ(p_.log().Count(wm::kCommand), 0u) << c.what;
@@ -218,9 +214,9 @@ TEST_F(PopupMenuTest, KeysChooseAsTheTableSays) {
 }
 
 TEST_F(PopupMenuTest, SubMenusAreAnnouncedAndChoicesPostedWithoutReturnCommand) {
-  Press(p_, wm::kVkDown);
-  Press(p_, wm::kVkRight);
-  Press(p_, wm::kVkReturn);
+  p_.Press(wm::kVkDown);
+  p_.Press(wm::kVkRight);
+  p_.Press(wm::kVkReturn);
   EXPECT_EQ(p_.shell().TrackPopupMenu(menu_, 0, {10, 40}, owner_), 1u);
   const std::vector<Message> init = p_.log().Of(wm::kInitMenuPopup);
   ASSERT_EQ(init.size(), 2u);
@@ -237,8 +233,8 @@ TEST_F(PopupMenuTest, TalkAndEndCloseTheMenuAndStillReachThePhone) {
         return false;
       },
       kKeyHookPrograms);
-  Press(p_, wm::kVkDown);
-  Press(p_, wm::kVkTalk);
+  p_.Press(wm::kVkDown);
+  p_.Press(wm::kVkTalk);
   EXPECT_EQ(p_.shell().TrackPopupMenu(menu_, kTrackReturnCommand, {10, 40}, owner_), 0u);
   ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
   EXPECT_EQ(seen, std::vector<uint8_t>{wm::kVkTalk});
@@ -265,10 +261,14 @@ TEST_F(PopupMenuTest, AlignmentFlagsPlaceTheMenuAndItStaysOnTheScreen) {
     Point at;
     bool (*check)(const Rect& r, Point at, int width, int height);
   } cases[] = {
-      {0, {10, 40}, [](const Rect& r, Point at, int, int) { return r.left == at.x && r.top == at.y; }},
-      {kTrackRightAlign | kTrackBottomAlign, {240, 294},
+      {0,
+       {10, 40},
+       [](const Rect& r, Point at, int, int) { return r.left == at.x && r.top == at.y; }},
+      {kTrackRightAlign | kTrackBottomAlign,
+       {240, 294},
        [](const Rect& r, Point at, int, int) { return r.right == at.x && r.bottom == at.y; }},
-      {0, {235, 315},
+      {0,
+       {235, 315},
        [](const Rect& r, Point, int w, int h) {
          return r.left >= 0 && r.top >= 0 && r.right <= w && r.bottom <= h;
        }},
@@ -277,7 +277,7 @@ TEST_F(PopupMenuTest, AlignmentFlagsPlaceTheMenuAndItStaysOnTheScreen) {
     Rect placed;
     QTimer::singleShot(0, [&] {
       placed = p_.app().WindowRect(Popup());
-      Press(p_, wm::kVkEnd);
+      p_.Press(wm::kVkEnd);
     });
     p_.shell().TrackPopupMenu(menu_, c.flags | kTrackReturnCommand, c.at, owner_);
     EXPECT_TRUE(c.check(placed, c.at, p_.Width(), p_.Height()))
@@ -301,22 +301,22 @@ TEST(MenuBarTest, SoftKeysPressCommandsAndOpenMenus) {
   EXPECT_EQ(p.app().WindowRect(bar), Rect::FromSize(0, 294, 240, 26));
   EXPECT_EQ(p.app().WorkArea(), (Rect{0, 26, 240, 294}));
 
-  Press(p, wm::kVkSoft1);
+  p.Press(wm::kVkSoft1);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kCommand) == 1; }));
   EXPECT_EQ(p.log().Of(wm::kCommand)[0].wParam, 1u);
 
-  Press(p, wm::kVkSoft2);
-  Press(p, wm::kVkDown);
-  Press(p, wm::kVkReturn);
+  p.Press(wm::kVkSoft2);
+  p.Press(wm::kVkDown);
+  p.Press(wm::kVkReturn);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kCommand) == 2; }));
   EXPECT_EQ(p.log().Of(wm::kCommand)[1].wParam, 102u);
   EXPECT_EQ(p.log().For(owner, wm::kInitMenuPopup).size(), 1u);
 
   EXPECT_TRUE(p.shell().SetSoftKey(bar, 0, {u"Off", 1, 0, false}));
   EXPECT_FALSE(p.shell().SetSoftKey(bar, 2, {}));
-  Press(p, wm::kVkSoft1);
-  Press(p, wm::kVkSoft2);
-  Press(p, wm::kVkReturn);
+  p.Press(wm::kVkSoft1);
+  p.Press(wm::kVkSoft2);
+  p.Press(wm::kVkReturn);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kCommand) == 3; }));
   EXPECT_EQ(p.log().Of(wm::kCommand)[2].wParam, 101u) << "the disabled key did nothing";
 
@@ -334,7 +334,7 @@ TEST(MenuBarTest, ShownOnlyForTheForegroundOwner) {
   const WindowHandle other = p.Window(u"Other", p.app().WorkArea());
   EXPECT_FALSE(p.app().IsVisible(bar));
   EXPECT_EQ(p.app().WorkArea(), (Rect{0, 26, 240, 320}));
-  Press(p, wm::kVkSoft1);
+  p.Press(wm::kVkSoft1);
   ASSERT_TRUE(WaitUntil([&] { return p.log().For(other, wm::kKeyDownMessage).size() == 1; }));
   EXPECT_EQ(p.log().For(other, wm::kKeyDownMessage)[0].wParam, wm::kVkSoft1)
       << "without a menu bar the soft key reaches the focus window";
@@ -351,14 +351,14 @@ TEST(MenuBarTest, TakenOverKeysReachTheOwnerAsHotKeys) {
   const WindowHandle bar = p.shell().CreateMenuBar(owner, {u"OK", 1}, {});
   EXPECT_TRUE(p.shell().OverrideMenuBarKey(bar, 0x1B, true));
   EXPECT_FALSE(p.shell().OverrideMenuBarKey(0x99, 0x1B, true));
-  Press(p, 0x1B);
+  p.Press(0x1B);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kHotKey) == 2; }));
   const std::vector<Message> hot = p.log().Of(wm::kHotKey);
   EXPECT_EQ(hot[0].lParam, wm::MakeLong(0, 0x1B));
   EXPECT_EQ(hot[1].lParam, wm::MakeLong(wm::kHotKeyReleased, 0x1B));
   EXPECT_EQ(p.log().Count(wm::kKeyDownMessage), 0u);
   EXPECT_TRUE(p.shell().OverrideMenuBarKey(bar, 0x1B, false));
-  Press(p, 0x1B);
+  p.Press(0x1B);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kKeyDownMessage) == 1; }));
 }
 
@@ -369,8 +369,8 @@ TEST(FullScreenTest, AcceptedOnlyForTheVisibleForegroundWindow) {
   const WindowHandle a = p.Window(u"A", p.app().WorkArea());
   const WindowHandle b = p.Window(u"B", Rect::FromSize(0, 0, 240, 320), kRed);
   const WindowHandle taskBar = p.shell().TaskBarWindow();
-  const uint32_t hideAll = kFullScreenHideTaskBar | kFullScreenHideSipButton |
-                           kFullScreenHideStartIcon;
+  const uint32_t hideAll =
+      kFullScreenHideTaskBar | kFullScreenHideSipButton | kFullScreenHideStartIcon;
   EXPECT_EQ(hideAll, 0x2Au);
   EXPECT_EQ(kFullScreenShowTaskBar | kFullScreenShowStartIcon, 0x11u);
   struct Step {
@@ -429,7 +429,7 @@ TEST(MessageBoxTest, ModalPhoneBoxAnswersFromSoftKeys) {
     EXPECT_EQ(p.app().GetWindow(box, WindowRelation::Owner), owner);
     EXPECT_NE(p.shell().MenuBarOf(box), kNoWindow);
     checked = true;
-    Press(p, wm::kVkSoft2);
+    p.Press(wm::kVkSoft2);
   });
   EXPECT_EQ(p.shell().MessageBox(owner, u"Delete: rule 1", u"Warning",
                                  kMessageBoxYesNo | kMessageBoxIconWarning),
@@ -438,15 +438,14 @@ TEST(MessageBoxTest, ModalPhoneBoxAnswersFromSoftKeys) {
   EXPECT_TRUE(p.app().IsEnabled(owner));
   EXPECT_EQ(p.app().Foreground(), owner);
 
-  Press(p, wm::kVkReturn);
+  p.Press(wm::kVkReturn);
   EXPECT_EQ(p.shell().MessageBox(owner, u"Sure?", u"Question", kMessageBoxOkCancel), kAnswerOk);
-  Press(p, 0x1B);
-  EXPECT_EQ(p.shell().MessageBox(owner, u"Sure?", u"Question", kMessageBoxOkCancel),
-            kAnswerCancel);
-  Press(p, wm::kVkSoft1);
-  EXPECT_EQ(p.shell().MessageBox(kNoWindow, u"更新已经成功，请运行软件，谢谢!", u"恭喜",
-                                 kMessageBoxOk),
-            kAnswerOk);
+  p.Press(0x1B);
+  EXPECT_EQ(p.shell().MessageBox(owner, u"Sure?", u"Question", kMessageBoxOkCancel), kAnswerCancel);
+  p.Press(wm::kVkSoft1);
+  EXPECT_EQ(
+      p.shell().MessageBox(kNoWindow, u"更新已经成功，请运行软件，谢谢!", u"恭喜", kMessageBoxOk),
+      kAnswerOk);
   EXPECT_TRUE(WaitUntil([&] { return p.app().FindWindow(u"Dialog", std::nullopt) == kNoWindow; }));
 }
 
@@ -464,7 +463,7 @@ TEST(MessageBoxTest, WorkerThreadWaitsForTheAnswerWhileTheScreenRuns) {
   p.app().Post(owner, wm::kUser, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return p.log().Count(wm::kUser) == 1; }))
       << "messages keep flowing while the box waits";
-  Press(p, wm::kVkSoft1);
+  p.Press(wm::kVkSoft1);
   ASSERT_TRUE(WaitUntil([&] { return answer != -1; }));
   worker.join();
   EXPECT_EQ(answer, kAnswerOk);
