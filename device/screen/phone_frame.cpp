@@ -150,7 +150,6 @@ PhoneKey* PhoneFrame::AddKey(PhoneKey::Kind kind, uint8_t vk, const QString& lab
 
 void PhoneFrame::LayOut() {
   const int menu = menuBar_->sizeHint().height();
-  menuBar_->setGeometry(0, 0, 10000, menu);
   const int inner = size_.width + 2 * kBezel;
   const int bodyWidth = inner + 2 * kSide;
   const int top = menu + kDesk;
@@ -185,6 +184,7 @@ void PhoneFrame::LayOut() {
   y += 4 * kKeyHeight + 3 * kKeyGap + kBottom;
   body_.setBottom(y);
   setFixedSize(static_cast<int>(body_.right()) + kDesk, y + kDesk);
+  menuBar_->setGeometry(0, 0, width(), menu);
 }
 
 void PhoneFrame::paintEvent(QPaintEvent*) {

@@ -387,6 +387,21 @@ TEST_F(WindowManagerTest, GrabScreenIsClippedToTheScreen) {
   EXPECT_EQ(app_->GrabScreen(Rect{}).pixels.size(), 0u);
 }
 
+TEST_F(WindowManagerTest, GrabScreenFromAnotherThreadWaitsForTheUiThread) {
+  TopLevel(u"Red", Rect::FromSize(0, 0, 240, 320), 0, kNoWindow, test::ColourWidget(kRed));
+  std::atomic<bool> done{false};
+  Bitmap grabbed;
+  std::thread worker([&] {
+    grabbed = app_->GrabScreen(Rect::FromSize(100, 100, 4, 3));
+    done = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return done.load(); }));
+  worker.join();
+  ASSERT_EQ(grabbed.width, 4);
+  ASSERT_EQ(grabbed.height, 3);
+  EXPECT_EQ(grabbed.At(3, 2) & 0xFFFFFF, kRed);
+}
+
 // --- Modal windows
 
 TEST_F(WindowManagerTest, ModalWindowDisablesOnlyItsOwnProgram) {
