@@ -89,7 +89,9 @@ fs::path HostFileSystem::HostPath(std::u16string_view path) const {
 std::unique_ptr<File> HostFileSystem::Open(std::u16string_view path, OpenMode mode) {
   const fs::path host = paths_.ToHost(path);
   if (host.empty()) return nullptr;
-  int flags = O_CLOEXEC;
+  // Non-blocking, so that a pipe or a device of the file's name cannot make
+  // the open wait; a regular file ignores the flag, which is cleared below.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   bool writes = true;
   switch (mode) {
     case OpenMode::Read:
@@ -108,12 +110,21 @@ std::unique_ptr<File> HostFileSystem::Open(std::u16string_view path, OpenMode mo
     case OpenMode::OpenAlways:
       flags |= O_RDWR | O_CREAT;
       break;
+    case OpenMode::CreateNew:
+      flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
   }
   if (writes && writesFail_) return nullptr;
+  // Only regular files: truncating or waiting on anything else is never wanted.
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
   const int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) return nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::make_unique<HostFile>(fd);
 }
 
@@ -171,11 +182,19 @@ bool HostFileSystem::RemoveDirectory(std::u16string_view path) {
 bool HostFileSystem::MoveFile(std::u16string_view from, std::u16string_view to, bool replace) {
   if (writesFail_) return false;
   const fs::path source = paths_.ToHost(from);
-  const fs::path target = paths_.ToHost(to);
+  fs::path target = paths_.ToHost(to);
   std::error_code ec;
-  if (source.empty() || target.empty() || !fs::exists(source, ec)) return false;
-  if (!replace && fs::exists(target, ec)) return false;
-  if (replace && fs::is_directory(target, ec)) return false;
+  if (source.empty() || target.empty() || !fs::exists(fs::symlink_status(source, ec))) return false;
+  if (target == source) {
+    // The same file by a name in another letter case: the new name's case
+    // is what a rename is for.
+    const std::u16string_view name = FileNameOf(to);
+    target = source.parent_path() / ToUtf8(name);
+    if (name.empty() || target == source) return true;
+  } else if (!replace && fs::exists(fs::symlink_status(target, ec))) {
+    return false;
+  }
+  if (replace && fs::is_directory(fs::symlink_status(target, ec))) return false;
   if (::rename(source.c_str(), target.c_str()) != 0) {
     LogDebug("orvane.device", "rename failed: " + source.string() + " -> " + target.string());
     return false;
