@@ -136,6 +136,10 @@ TEST_F(HostFileSystemTest, ShortcutsAreSmallTextFiles) {
   EXPECT_EQ(ReadShortcutTarget(fs_, link), u"\"\\Program Files\\Orvane\\Orvane.exe\" -contact");
   EXPECT_TRUE(DeleteShortcut(fs_, link));
   EXPECT_FALSE(ShortcutExists(fs_, link));
+  // A shortcut of gigabytes is none, and is not read.
+  { std::ofstream create(fs_.HostPath(link)); }
+  std::filesystem::resize_file(fs_.HostPath(link), 100ull << 30);
+  EXPECT_EQ(ReadShortcutTarget(fs_, link), std::nullopt);
 }
 
 TEST_F(HostFileSystemTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
