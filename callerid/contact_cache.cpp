@@ -117,9 +117,7 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   contacts_.clear();
   numbers_.clear();
   categories_.clear();
-  pinyin_ = platform_.files ? PinyinTable::Load(*platform_.files, programFolder_ + kPinyinTableName)
-                            : PinyinTable();
-  pinyinLoaded_ = true;
+  LoadPinyin();
 
   ReadContactStore();
   for (ContactPtr& c : kept) {
@@ -326,13 +324,14 @@ void ContactCache::Unindex(Contact& contact) {
   }
 }
 
+void ContactCache::LoadPinyin() {
+  pinyin_ = platform_.files ? PinyinTable::Load(*platform_.files, programFolder_, &pinyinProblem_)
+                            : PinyinTable();
+  pinyinLoaded_ = true;
+}
+
 void ContactCache::Spell(Contact& contact) {
-  if (!pinyinLoaded_) {
-    pinyin_ = platform_.files
-                  ? PinyinTable::Load(*platform_.files, programFolder_ + kPinyinTableName)
-                  : PinyinTable();
-    pinyinLoaded_ = true;
-  }
+  if (!pinyinLoaded_) LoadPinyin();
   contact.searchKey = SpellingLetters(contact.name, pinyin_);
 }
 

@@ -90,6 +90,9 @@ class ContactCache : public ContactDirectory {
   // The category names met in the contacts, in order of first appearance.
   std::vector<std::u16string> Categories();
   const PinyinTable& pinyin() const { return pinyin_; }
+  // Why the pinyin or reading table of the last load could not be used;
+  // empty when both were read (or are simply missing).
+  const std::string& pinyinProblem() const { return pinyinProblem_; }
   bool pocketPc() const { return pocketPc_; }
 
  private:
@@ -108,6 +111,7 @@ class ContactCache : public ContactDirectory {
   void IndexNumber(Contact& contact, std::u16string_view number);
   void Index(Contact& contact);
   void Unindex(Contact& contact);
+  void LoadPinyin();
   void Spell(Contact& contact);
   // Puts a new contact in name order and indexes its numbers.
   Contact* Insert(ContactPtr contact);
@@ -126,6 +130,7 @@ class ContactCache : public ContactDirectory {
   std::unordered_map<int32_t, std::vector<Contact*>> numbers_;
   PinyinTable pinyin_;
   bool pinyinLoaded_ = false;
+  std::string pinyinProblem_;
   RecordDatabase* usedDatabase_ = nullptr;
   std::unique_ptr<RecordDatabase> ownDatabase_;
 };

@@ -205,6 +205,7 @@ TEST_F(ContactCacheTest, RecordsThatAreNoContactsAreLeftOut) {
 
 TEST_F(ContactCacheTest, WithoutThePinyinTableChineseNamesHaveNoSpelling) {
   ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyout.src"));
+  ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyword.src"));
   Save(Person(u"张三"));
   Save(Person(u"Anna 2"));
   Cache().LoadContacts(true, true);
