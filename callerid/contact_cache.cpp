@@ -116,12 +116,14 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   }
   contacts_.clear();
   numbers_.clear();
+  loadOrder_.clear();
   categories_.clear();
   LoadPinyin();
 
   ReadContactStore();
   for (ContactPtr& c : kept) {
     Contact& sim = *contacts_.emplace_back(std::move(c));
+    Admit(sim);
     const std::vector<ContactNumber> numbers = std::move(sim.numbers);
     sim.numbers.clear();
     sim.flags &= ~kNumberBits;
@@ -148,6 +150,7 @@ void ContactCache::ReadContactStore() {
       const auto properties = db->Read(LoadProperties());
       if (!properties) continue;  // deleted meanwhile
       if (ContactPtr c = ContactFromRecord(record, *properties)) {
+        Admit(*c);
         Index(*c);
         contacts_.push_back(std::move(c));
       }
@@ -164,9 +167,30 @@ void ContactCache::ReadContactStore() {
     const auto item = session->Item(i);
     if (!item) continue;
     ContactPtr c = ContactFromItem(*item, item->oid);
+    Admit(*c);
     Index(*c);
     contacts_.push_back(std::move(c));
   }
+}
+
+void ContactCache::RefreshSimEntries() {
+  std::lock_guard lock(mutex_);
+  for (const ContactPtr& c : contacts_) {
+    if (!(c->flags & kContactSimEntry)) continue;
+    Unindex(*c);
+    Forget(*c);
+  }
+  std::erase_if(contacts_, [](const ContactPtr& c) { return (c->flags & kContactSimEntry) != 0; });
+  const size_t first = contacts_.size();
+  ReadSim();
+  std::vector<ContactPtr> read(std::make_move_iterator(contacts_.begin() + first),
+                               std::make_move_iterator(contacts_.end()));
+  contacts_.resize(first);
+  for (ContactPtr& c : read) {
+    Spell(*c);
+    PlaceInNameOrder(std::move(c));
+  }
+  if (linker_) linker_->LinkContacts(true);
 }
 
 void ContactCache::ReadSim() {
@@ -187,6 +211,7 @@ void ContactCache::ReadSim() {
     c->pictureId = c->id;
     c->name = entry->text;
     c->flags = kContactSimEntry;
+    Admit(*c);
     AddContactNumber(*c, kNumberMobile, entry->number);
     contacts_.push_back(std::move(c));
   }
@@ -300,13 +325,28 @@ void ContactCache::AddContactNumber(Contact& contact, uint32_t typeBit, std::u16
   if (contact.flags & kContactSimEntry) contact.simNumber = number;
 }
 
+void ContactCache::Admit(Contact& contact) {
+  loadOrder_[&contact] = nextLoadOrder_++;
+}
+
+void ContactCache::Forget(const Contact& contact) {
+  loadOrder_.erase(&contact);
+}
+
 void ContactCache::IndexNumber(Contact& contact, std::u16string_view number) {
   const auto key = KeyOf(number);
   if (!key) return;
   std::vector<Contact*>& holders = numbers_[*key];
-  if (std::find(holders.begin(), holders.end(), &contact) == holders.end()) {
-    holders.push_back(&contact);
-  }
+  if (std::find(holders.begin(), holders.end(), &contact) != holders.end()) return;
+  // In load order, so that re-indexing a refreshed contact keeps who answers.
+  const auto orderOf = [this](const Contact* c) {
+    const auto it = loadOrder_.find(c);
+    return it == loadOrder_.end() ? UINT64_MAX : it->second;
+  };
+  const uint64_t order = orderOf(&contact);
+  holders.insert(std::upper_bound(holders.begin(), holders.end(), order,
+                                  [&](uint64_t o, const Contact* c) { return o < orderOf(c); }),
+                 &contact);
 }
 
 void ContactCache::Index(Contact& contact) {
@@ -337,14 +377,20 @@ void ContactCache::Spell(Contact& contact) {
 
 Contact* ContactCache::Insert(ContactPtr contact) {
   Contact* raw = contact.get();
+  Admit(*raw);
   Index(*raw);
   Spell(*raw);
+  PlaceInNameOrder(std::move(contact));
+  return raw;
+}
+
+void ContactCache::PlaceInNameOrder(ContactPtr contact) {
   const auto at = std::upper_bound(
-      contacts_.begin(), contacts_.end(), raw, [this](const Contact* a, const ContactPtr& b) {
+      contacts_.begin(), contacts_.end(), contact.get(),
+      [this](const Contact* a, const ContactPtr& b) {
         return NameOrderLess(a->name, a->searchKey, b->name, b->searchKey, pocketPc_);
       });
   contacts_.insert(at, std::move(contact));
-  return raw;
 }
 
 void ContactCache::Reposition(Contact* contact) {
@@ -353,11 +399,7 @@ void ContactCache::Reposition(Contact* contact) {
   if (it == contacts_.end()) return;
   ContactPtr owned = std::move(*it);
   contacts_.erase(it);
-  const auto at = std::upper_bound(
-      contacts_.begin(), contacts_.end(), contact, [this](const Contact* a, const ContactPtr& b) {
-        return NameOrderLess(a->name, a->searchKey, b->name, b->searchKey, pocketPc_);
-      });
-  contacts_.insert(at, std::move(owned));
+  PlaceInNameOrder(std::move(owned));
 }
 
 std::vector<ContactCache::ContactPtr>::iterator ContactCache::FindByPictureId(int32_t pictureId) {
@@ -430,6 +472,7 @@ bool ContactCache::RemoveContactByPictureId(int32_t pictureId) {
   const auto it = FindByPictureId(pictureId);
   if (it == contacts_.end()) return false;
   Unindex(**it);
+  Forget(**it);
   contacts_.erase(it);
   return true;
 }
