@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
 #include "platform/log.h"
@@ -80,6 +82,31 @@ FileTime ToFileTime(fs::file_time_type time) {
           .count();
   constexpr int64_t kUnixEpochAsFileTime = 116'444'736'000'000'000;
   return static_cast<FileTime>(unix_100ns + kUnixEpochAsFileTime);
+}
+
+std::optional<std::vector<uint8_t>> ReadHostFile(const fs::path& path, uint64_t maxBytes,
+                                                 std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  HostFile file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    *error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  if (!bytes.empty() && !file.ReadExact(bytes.data(), bytes.size())) {
+    *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 fs::path HostFileSystem::HostPath(std::u16string_view path) const {
