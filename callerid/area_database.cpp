@@ -390,4 +390,23 @@ bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   return true;
 }
 
+std::vector<std::u16string> AreaDatabase::UnusableRecordFiles() const {
+  std::vector<bool> unusable(recordFiles_.size(), false);
+  for (size_t i = 0; i < recordFiles_.size(); ++i) unusable[i] = !recordFiles_[i].file;
+  for (const auto& entry : entries_) {
+    if (entry->kind != AreaEntryKind::RecordFile || entry->recordFile >= recordFiles_.size()) {
+      continue;
+    }
+    const File& file = *recordFiles_[entry->recordFile].file;
+    const int64_t last = entry->hasHigh ? ParseDecimal64(entry->high) : entry->lowValue;
+    const int64_t offset = RecordOffset(entry->base, last - entry->lowValue, entry->recordSize);
+    if (offset < 0 || offset + 4 > file.Size()) unusable[entry->recordFile] = true;
+  }
+  std::vector<std::u16string> out;
+  for (size_t i = 0; i < recordFiles_.size(); ++i) {
+    if (unusable[i]) out.push_back(recordFiles_[i].path);
+  }
+  return out;
+}
+
 }  // namespace orvane

@@ -89,6 +89,10 @@ class AreaDatabase {
   const std::vector<std::u16string>& cards() const { return cards_; }
   // Every entry in load order.
   size_t entryCount() const { return entries_.size(); }
+  // The record files the loaded main file names that cannot serve it: not
+  // opened (missing, no regular file, access denied), or shorter than the
+  // records of its ranges. Empty when every one can.
+  std::vector<std::u16string> UnusableRecordFiles() const;
 
  private:
   enum class Section { Binfile, Province, City, Card, Content };

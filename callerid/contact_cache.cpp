@@ -140,10 +140,12 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
 }
 
 void ContactCache::ReadContactStore() {
+  storeProblem_.clear();
   if (Platform5()) {
     RecordDatabase* db = Database();
     if (!db) {
-      LogDebug("orvane.contacts", "no contacts database: no contacts read");
+      storeProblem_ = "the contacts database cannot be opened";
+      LogDebug("orvane.contacts", storeProblem_ + ": no contacts read");
       return;
     }
     for (RecordId record = db->SeekFirst(); record != 0; record = db->SeekNext()) {
@@ -159,7 +161,8 @@ void ContactCache::ReadContactStore() {
   }
   auto session = platform_.contacts ? platform_.contacts->Logon() : nullptr;
   if (!session) {
-    LogDebug("orvane.contacts", "the contact object model cannot be started: no contacts read");
+    storeProblem_ = "the contact object model cannot be started";
+    LogDebug("orvane.contacts", storeProblem_ + ": no contacts read");
     return;
   }
   const int count = session->Count();

@@ -98,6 +98,8 @@ class ContactCache : public ContactDirectory {
   // Why the pinyin or reading table of the last load could not be used;
   // empty when both were read (or are simply missing).
   const std::string& pinyinProblem() const { return pinyinProblem_; }
+  // Why the last load could not read the contact store; empty when it could.
+  const std::string& storeProblem() const { return storeProblem_; }
   bool pocketPc() const { return pocketPc_; }
 
  private:
@@ -144,6 +146,7 @@ class ContactCache : public ContactDirectory {
   PinyinTable pinyin_;
   bool pinyinLoaded_ = false;
   std::string pinyinProblem_;
+  std::string storeProblem_;
   RecordDatabase* usedDatabase_ = nullptr;
   std::unique_ptr<RecordDatabase> ownDatabase_;
 };

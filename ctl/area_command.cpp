@@ -57,6 +57,11 @@ int RunArea(cli::CommandContext& context, const AreaOptions& options) {
     context.err() << "warning: the area database " << ToUtf8(database)
                   << " could not be loaded (missing, or not UTF-16 with a byte-order mark)\n";
   }
+  const std::vector<std::u16string> unusable = areas.UnusableRecordFiles();
+  for (const std::u16string& file : unusable) {
+    context.err() << "warning: the record file " << ToUtf8(file)
+                  << " cannot be used (missing, unreadable, or shorter than its ranges)\n";
+  }
 
   for (const std::string& number : ArgumentsOrInput(options.numbers)) {
     if (!options.collect) {
@@ -71,7 +76,7 @@ int RunArea(cli::CommandContext& context, const AreaOptions& options) {
       context.out() << '\t' << match.M << '\t' << ToUtf8(match.text) << '\n';
     }
   }
-  return loaded.main ? 0 : 1;
+  return loaded.main && unusable.empty() ? 0 : 1;
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
     context.err() << "warning: the program's data files cannot all be installed\n";
   }
   const auto cache = LoadDeviceContacts(platform, settings);
+  if (!cache->storeProblem().empty()) return context.Fail(cache->storeProblem());
   const int result =
       args[0] == "list" ? List(context, *cache) : Search(context, platform, settings, *cache, args);
   if (result == 0 && !cache->pinyinProblem().empty()) {

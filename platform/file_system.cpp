@@ -30,7 +30,7 @@ const char* FileReadErrorText(FileReadError error) {
     case FileReadError::Missing:
       return "no such file";
     case FileReadError::Unreadable:
-      return "cannot be read";
+      return "cannot be read (not a regular file, or access denied)";
     case FileReadError::TooLarge:
       return "too large";
   }

@@ -2,6 +2,8 @@
 // lookup against a plain walk of the chains.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 
 #include "callerid/area_database.h"
@@ -127,6 +129,32 @@ TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
   EXPECT_EQ(db_.LookupArea(u"0105551234", false), u"Beijing:the capital");
   // Record 9 of the second range (record 10 of the file): province 1, city 0, card 2.
   EXPECT_EQ(db_.LookupArea(u"13912345678", false), u"Zhejiang");
+}
+
+TEST_F(AreaRobustnessTest, RecordFilesThatCannotServeTheirRangesAreNamed) {
+  Put(kMain, ValidMain());
+  const std::vector<uint8_t> records = ValidRecords();
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool usable;
+  } cases[] = {
+      {"whole", [&] { Put(kRecords, records); }, true},
+      {"one byte short",
+       [&] { Put(kRecords, std::vector<uint8_t>(records.begin(), records.end() - 1)); }, false},
+      {"missing", [&] { phone_.files().DeleteFile(kRecords); }, false},
+      {"a pipe", [&] { phone_.PlantPipe(kRecords); }, false},
+  };
+  const std::u16string main = kMain;
+  for (const Case& c : cases) {
+    c.plant();
+    ASSERT_TRUE(db_.Reload(&main).main) << c.what;
+    const auto unusable = db_.UnusableRecordFiles();
+    EXPECT_EQ(unusable.empty(), c.usable) << c.what;
+    if (!c.usable) {
+      EXPECT_EQ(unusable, std::vector<std::u16string>{kRecords}) << c.what;
+    }
+  }
 }
 
 // Lines built from the pieces a database is made of, so that random files
