@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     }
     // Other words are view switches, searched for in the command line later.
   }
+  if (root.empty()) {
+    std::cerr << "orvane: --device needs a folder\n";
+    return 2;
+  }
 
   orvane::InstallQtLogSink();
   std::string error;

@@ -73,6 +73,10 @@ int RunCommandLine(std::string_view program, std::string_view description,
       args.emplace_back(arg);
     }
   }
+  if (root.empty()) {
+    std::cerr << "error: --device needs a folder\n";
+    return 2;
+  }
   if (args.empty()) {
     PrintHelp(std::cerr, program, description, commands);
     return 2;
