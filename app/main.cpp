@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
       });
   orvane::ContactCache* cache = contacts.cache.get();
   loaded = cache;
-  if (!cache->pinyinProblem().empty()) {
-    std::cerr << "orvane: warning: " << cache->pinyinProblem() << '\n';
+  for (const std::string& problem : {cache->storeProblem(), cache->pinyinProblem()}) {
+    if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';
   }
   std::cout << "orvane: " << cache->size() << " contacts" << std::endl;
   std::cout << "orvane: running on the phone in " << device->root().string()

@@ -124,11 +124,13 @@ AreaDatabase::ReloadResult AreaDatabase::Reload(const std::u16string* databasePa
 }
 
 bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
-  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
-  if (!reader) {
-    LogDebug(kLog, "cannot open " + ToUtf8(path));
+  FileReadError error = FileReadError::None;
+  std::unique_ptr<File> file = OpenForReading(files_, path, kMaxAreaFileBytes, &error);
+  if (!file) {
+    LogDebug(kLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
     return false;
   }
+  auto reader = std::make_unique<Utf16TextReader>(std::move(file));
   if (!reader->ReadMark()) {
     LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <exception>
 #include <iostream>
+#include <new>
 
 namespace orvane::cli {
 
@@ -85,7 +87,14 @@ int RunCommandLine(std::string_view program, std::string_view description,
     if (args[0] == c.name) {
       CommandContext context(root, std::cout, std::cerr);
       args.erase(args.begin());
-      return c.run(context, args);
+      // Nothing a file or a phone holds may end a command without a word.
+      try {
+        return c.run(context, args);
+      } catch (const std::bad_alloc&) {
+        return context.Fail("out of memory");
+      } catch (const std::exception& e) {
+        return context.Fail(e.what());
+      }
     }
   }
   std::cerr << "error: unknown command '" << args[0] << "' (see " << program << " --help)\n";

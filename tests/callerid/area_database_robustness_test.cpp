@@ -2,6 +2,7 @@
 // lookup against a plain walk of the chains.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <random>
@@ -155,6 +156,15 @@ TEST_F(AreaRobustnessTest, RecordFilesThatCannotServeTheirRangesAreNamed) {
       EXPECT_EQ(unusable, std::vector<std::u16string>{kRecords}) << c.what;
     }
   }
+}
+
+TEST_F(AreaRobustnessTest, AHugeDatabaseFileIsNotRead) {
+  Put(kMain, ToUtf16LeBytes(u"\uFEFF[content]\r\n"));
+  std::filesystem::resize_file(phone_.files().HostPath(kMain), 100ull << 30);  // sparse
+  const auto started = std::chrono::steady_clock::now();
+  const std::u16string main = kMain;
+  EXPECT_FALSE(db_.Reload(&main).main);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
 // Lines built from the pieces a database is made of, so that random files
