@@ -388,11 +388,11 @@ Contact* ContactCache::Insert(ContactPtr contact) {
 }
 
 void ContactCache::PlaceInNameOrder(ContactPtr contact) {
-  const auto at = std::upper_bound(
-      contacts_.begin(), contacts_.end(), contact.get(),
-      [this](const Contact* a, const ContactPtr& b) {
-        return NameOrderLess(a->name, a->searchKey, b->name, b->searchKey, pocketPc_);
-      });
+  const auto at = std::upper_bound(contacts_.begin(), contacts_.end(), contact.get(),
+                                   [this](const Contact* a, const ContactPtr& b) {
+                                     return NameOrderLess(a->name, a->searchKey, b->name,
+                                                          b->searchKey, pocketPc_);
+                                   });
   contacts_.insert(at, std::move(contact));
 }
 

@@ -57,8 +57,8 @@ int Search(cli::CommandContext& context, const Platform& platform, const AppSett
     }
   }
   if (keys.empty()) return context.Usage(kUsage);
-  ContactListModel model(platform.files, settings.programFolder(),
-                         kListGroupedContacts, full, settings.ShowSIM != 0);
+  ContactListModel model(platform.files, settings.programFolder(), kListGroupedContacts, full,
+                         settings.ShowSIM != 0);
   std::lock_guard lock(cache.Lock());
   model.Fill(cache, {}, {});
   model.WaitIndexed();

@@ -82,8 +82,7 @@ std::filesystem::path DevicePaths::ToHost(std::u16string_view devicePath) const 
     // A link may lead anywhere: only into the phone, and never into its stores.
     const fs::path root = fs::weakly_canonical(root_, ec);
     const fs::path target = Resolved(host);
-    if (ec || target.empty() || !Within(target, root) ||
-        Within(target, root / kSystemFolderName)) {
+    if (ec || target.empty() || !Within(target, root) || Within(target, root / kSystemFolderName)) {
       return {};
     }
   }

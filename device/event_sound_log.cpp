@@ -39,8 +39,9 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
   FileReadError readError = FileReadError::None;
   const auto bytes = ReadWholeFile(files, sound, kMaxSoundFileBytes, &readError);
   if (!bytes) {
-    return readError == FileReadError::Missing ? "file missing"
-                                               : std::string("file ") + FileReadErrorText(readError);
+    return readError == FileReadError::Missing
+               ? "file missing"
+               : std::string("file ") + FileReadErrorText(readError);
   }
   std::string error;
   const auto info = ParseWav(*bytes, &error);

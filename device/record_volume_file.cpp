@@ -98,8 +98,7 @@ std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
   }
   // A new file: lay out the volume (another process may be doing the same).
   SqliteTransaction txn(*file->db);
-  if (!txn.ok() || !file->db->Exec(kSchema) || !file->db->Exec(kChangeLogSchema) ||
-      !txn.Commit()) {
+  if (!txn.ok() || !file->db->Exec(kSchema) || !file->db->Exec(kChangeLogSchema) || !txn.Commit()) {
     *error = "cannot lay out the volume: " + file->db->LastError();
     return nullptr;
   }

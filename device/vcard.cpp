@@ -54,15 +54,30 @@ std::set<std::string> LabelTypes(std::string_view label) {
   std::string name = Lower(Trim(label));
   if (name.starts_with("_$!<") && name.ends_with(">!$_")) name = name.substr(4, name.size() - 8);
   static const std::pair<const char*, std::set<std::string>> kLabels[] = {
-      {"mobile", {"cell"}},  {"iphone", {"cell"}},   {"cell", {"cell"}},
-      {"home", {"home"}},    {"work", {"work"}},     {"main", {"work"}},
-      {"homefax", {"home", "fax"}},                  {"workfax", {"work", "fax"}},
-      {"otherfax", {"fax"}}, {"fax", {"fax"}},       {"pager", {"pager"}},
-      {"car", {"car"}},      {"assistant", {"assistant"}}, {"radio", {"radio"}},
+      {"mobile", {"cell"}},
+      {"iphone", {"cell"}},
+      {"cell", {"cell"}},
+      {"home", {"home"}},
+      {"work", {"work"}},
+      {"main", {"work"}},
+      {"homefax", {"home", "fax"}},
+      {"workfax", {"work", "fax"}},
+      {"otherfax", {"fax"}},
+      {"fax", {"fax"}},
+      {"pager", {"pager"}},
+      {"car", {"car"}},
+      {"assistant", {"assistant"}},
+      {"radio", {"radio"}},
       // What Chinese and Russian phones write.
-      {"手机", {"cell"}},    {"移动电话", {"cell"}}, {"住宅", {"home"}},
-      {"家庭", {"home"}},    {"工作", {"work"}},     {"单位", {"work"}},
-      {"传真", {"fax"}},     {"мобильный", {"cell"}}, {"домашний", {"home"}},
+      {"手机", {"cell"}},
+      {"移动电话", {"cell"}},
+      {"住宅", {"home"}},
+      {"家庭", {"home"}},
+      {"工作", {"work"}},
+      {"单位", {"work"}},
+      {"传真", {"fax"}},
+      {"мобильный", {"cell"}},
+      {"домашний", {"home"}},
       {"рабочий", {"work"}},
   };
   for (const auto& [text, types] : kLabels) {
@@ -336,7 +351,8 @@ class CardReader {
                          [&types](const char* n) { return types.count(n) > 0; });
     };
     if (has({"fax"})) {
-      return has({"home"}) ? std::vector{Field::HomeFax} : std::vector{Field::WorkFax, Field::HomeFax};
+      return has({"home"}) ? std::vector{Field::HomeFax}
+                           : std::vector{Field::WorkFax, Field::HomeFax};
     }
     if (has({"pager"})) return {Field::Pager};
     if (has({"car"})) return {Field::Car};

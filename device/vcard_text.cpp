@@ -70,7 +70,11 @@ bool MostlyUtf8(std::string_view bytes) {
   size_t sequences = 0, bad = 0;
   for (size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
-    const size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    const size_t len = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 0;
     if (len > 1 && i + len <= bytes.size() && IsValidUtf8(bytes.substr(i, len))) {
       ++sequences;
       i += len;

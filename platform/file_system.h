@@ -16,13 +16,13 @@
 namespace orvane {
 
 enum class OpenMode {
-  Read,       // an existing file, read only; other readers are allowed
-  Write,      // create or truncate, write only
-  ReadWrite,  // create or truncate, read and write
-  Update,     // an existing file, read and write, nothing truncated
-  OpenAlways, // open an existing file or create an empty one, read and write
-  CreateNew   // create a file that does not exist yet, write only; fails when
-              // the name exists in any form (a file, a folder, a link)
+  Read,        // an existing file, read only; other readers are allowed
+  Write,       // create or truncate, write only
+  ReadWrite,   // create or truncate, read and write
+  Update,      // an existing file, read and write, nothing truncated
+  OpenAlways,  // open an existing file or create an empty one, read and write
+  CreateNew    // create a file that does not exist yet, write only; fails when
+               // the name exists in any form (a file, a folder, a link)
 };
 
 // An open file. Reads and writes move the current position.

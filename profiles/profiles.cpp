@@ -97,7 +97,8 @@ ProfileResult CheckProfileName(std::u16string_view programFolder, std::u16string
     return ProfileResult::NameLeavesFolder;
   }
   for (char16_t c : name) {
-    if (c < 0x20 || c == 0x7F || std::u16string_view(u":*?\"<>|").find(c) != std::u16string_view::npos) {
+    if (c < 0x20 || c == 0x7F ||
+        std::u16string_view(u":*?\"<>|").find(c) != std::u16string_view::npos) {
       return ProfileResult::InvalidName;
     }
   }

@@ -43,8 +43,8 @@ std::u16string ProfileDisplayName(std::u16string_view programFolder,
 
 // What reading the firewall data file in force gave.
 struct RulesInForce {
-  std::u16string path;       // the file now in force
-  int result = kRulesRead;   // LoadRules of that file
+  std::u16string path;      // the file now in force
+  int result = kRulesRead;  // LoadRules of that file
   // The file asked for, when it could not be used and the main data file
   // was read instead: why (kRulesFileMissing or kRulesUnreadable, with the
   // store's problem text).

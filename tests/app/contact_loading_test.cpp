@@ -90,15 +90,16 @@ TEST_F(ContactLoadingTest, LostNotificationsMakeTheCacheReadTheContactsAgain) {
   const int32_t id = test::SaveContact(phone_, test::Person(u"Anna"));
   test::PutSimEntry(phone_, 1, u"Sim", u"222222");
   Changes changes;
-  WatchedContacts contacts = LoadWatchedDeviceContacts(phone_.platform(), Settings(),
-                                                       changes.Callback());
+  WatchedContacts contacts =
+      LoadWatchedDeviceContacts(phone_.platform(), Settings(), changes.Callback());
   // A change that left no trace in the change log, as when the log ran on
   // past the watcher.
   std::string error;
   auto db = device::SqliteDb::Open(phone_.files().HostPath(u"\\pim.vol"), "", &error);
   ASSERT_TRUE(db) << error;
-  device::SqliteStatement rename(*db, "UPDATE properties SET value = 'Anne' WHERE oid = ? AND "
-                                      "prop = ?");
+  device::SqliteStatement rename(*db,
+                                 "UPDATE properties SET value = 'Anne' WHERE oid = ? AND "
+                                 "prop = ?");
   rename.Bind(1, id).Bind(2, static_cast<int64_t>(contactdb::kFileAs));
   ASSERT_TRUE(rename.Run());
   ASSERT_EQ(db->Changes(), 1);
@@ -111,8 +112,8 @@ TEST_F(ContactLoadingTest, LostNotificationsMakeTheCacheReadTheContactsAgain) {
 TEST_F(ContactLoadingTest, SimChangesReachTheCache) {
   test::PutSimEntry(phone_, 1, u"Bob", u"222222");
   Changes changes;
-  WatchedContacts contacts = LoadWatchedDeviceContacts(phone_.platform(), Settings(),
-                                                       changes.Callback());
+  WatchedContacts contacts =
+      LoadWatchedDeviceContacts(phone_.platform(), Settings(), changes.Callback());
   ASSERT_TRUE(contacts.watch->watchingSim());
   auto other = phone_.OpenAgain();  // orvane-phone sim add, say
   ASSERT_TRUE(other->sim().Open()->Write(kSimPhoneBookStorage, 2, SimEntry{u"333333", u"李四"}));

@@ -137,8 +137,10 @@ TEST_F(ContactCacheTest, EditingContactsThatShareANumberKeepsWhoTheCallerIs) {
     int32_t id;
     std::u16string name;
     bool byNotification;
-  } edits[] = {{first, u"Zack", false}, {second, u"Abe", false},  // now after each other
-               {first, u"Adam", true},  {second, u"Zoe", true}};
+  } edits[] = {{first, u"Zack", false},
+               {second, u"Abe", false},  // now after each other
+               {first, u"Adam", true},
+               {second, u"Zoe", true}};
   for (const Edit& e : edits) {
     ContactItem item = *session->Find(OidRestriction(e.id));
     item.fileAs = e.name;

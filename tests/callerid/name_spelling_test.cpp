@@ -104,11 +104,11 @@ TEST(PinyinTableTest, ATableLargerThanItsLayoutIsReportedAndNotRead) {
 TEST(PinyinWordsTest, TheReadingTableIsReadAsWritten) {
   const PinyinWords words = PinyinWords::FromText(
       u"S曾|ZENG\r\nS上官|SHANG GUAN\r\nW重庆|CHONG QING\r\nW重庆|ZHONG QING\r\n"
-      u"W长沙|CHANG\r\n"       // one syllable short
-      u"W银行|YIN hang\r\n"    // not upper case
-      u"WAB|A B\r\n"           // no Chinese characters
-      u"X成都|CHENG DU\r\n"    // no known tag
-      u"W厦门|XIA MEN");       // the last line without its end
+      u"W长沙|CHANG\r\n"     // one syllable short
+      u"W银行|YIN hang\r\n"  // not upper case
+      u"WAB|A B\r\n"         // no Chinese characters
+      u"X成都|CHENG DU\r\n"  // no known tag
+      u"W厦门|XIA MEN");     // the last line without its end
   ASSERT_NE(words.Surname(u"曾"), nullptr);
   EXPECT_EQ(*words.Surname(u"曾"), (PinyinWords::Syllables{u"ZENG"}));
   EXPECT_EQ(*words.Surname(u"上官"), (PinyinWords::Syllables{u"SHANG", u"GUAN"}));
@@ -176,15 +176,37 @@ TEST(NameSpellingTest, CharactersAndKeypadDigits) {
     char16_t c;
     std::u16string spelling;
   } spellings[] = {
-      {u'张', u"ZHANG"}, {u'7', u"#"},  {u'0', u"#"},  {u'a', u"A"},  {u'Z', u"Z"},
-      {u' ', u""},       {u'-', u""},   {0x3400, u""}, {u'×', u""},   {u'Ω', u""},
+      {u'张', u"ZHANG"},
+      {u'7', u"#"},
+      {u'0', u"#"},
+      {u'a', u"A"},
+      {u'Z', u"Z"},
+      {u' ', u""},
+      {u'-', u""},
+      {0x3400, u""},
+      {u'×', u""},
+      {u'Ω', u""},
       // Latin letters with marks, and letters spelled with two.
-      {u'é', u"E"},      {u'Ü', u"U"},  {u'ñ', u"N"},  {u'Ø', u"O"},  {u'ł', u"L"},
-      {u'ǚ', u"U"},      {u'ệ', u"E"},  {u'ß', u"SS"}, {u'Æ', u"AE"}, {u'œ', u"OE"},
+      {u'é', u"E"},
+      {u'Ü', u"U"},
+      {u'ñ', u"N"},
+      {u'Ø', u"O"},
+      {u'ł', u"L"},
+      {u'ǚ', u"U"},
+      {u'ệ', u"E"},
+      {u'ß', u"SS"},
+      {u'Æ', u"AE"},
+      {u'œ', u"OE"},
       // Full-width letters and digits.
-      {u'Ａ', u"A"},     {u'ｚ', u"Z"}, {u'１', u"#"},
+      {u'Ａ', u"A"},
+      {u'ｚ', u"Z"},
+      {u'１', u"#"},
       // Russian letters, upper case; Ё as Е.
-      {u'Ж', u"Ж"},      {u'ж', u"Ж"},  {u'я', u"Я"},  {u'ё', u"Е"},  {u'Ё', u"Е"},
+      {u'Ж', u"Ж"},
+      {u'ж', u"Ж"},
+      {u'я', u"Я"},
+      {u'ё', u"Е"},
+      {u'Ё', u"Е"},
   };
   for (const Spell& s : spellings) EXPECT_EQ(CharSpelling(s.c, table), s.spelling) << int(s.c);
   EXPECT_EQ(CharSpelling(u'张', PinyinTable()), u"");  // without a table

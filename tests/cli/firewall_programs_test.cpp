@@ -118,13 +118,19 @@ TEST_F(FirewallProgramsTest, FilesThatCannotBeReadAreReportedNotShownAsDefaults)
     std::vector<std::string> command;
     const char* message;
   } cases[] = {
-      {"UTF-8 rules", [&] { plant("ringlyn.ini", "I3\r\nEnd\r\n"); }, {"rules"},
+      {"UTF-8 rules",
+       [&] { plant("ringlyn.ini", "I3\r\nEnd\r\n"); },
+       {"rules"},
        "no UTF-16 byte-order mark"},
-      {"random rules", [&] { plant("ringlyn.ini", "\x91\x03\xC7garbage"); }, {"classify", "1"},
+      {"random rules",
+       [&] { plant("ringlyn.ini", "\x91\x03\xC7garbage"); },
+       {"classify", "1"},
        "no UTF-16 byte-order mark"},
       {"a pipe as rules", [&] { fifo("ringlyn.ini"); }, {"rules"}, "cannot be read"},
       {"100 GB rules", [&] { sparse("ringlyn.ini"); }, {"rules"}, "larger than 8 MB"},
-      {"UTF-8 schedule", [&] { plant("timer.ini", "I0\r\nEND\r\n"); }, {"schedule"},
+      {"UTF-8 schedule",
+       [&] { plant("timer.ini", "I0\r\nEND\r\n"); },
+       {"schedule"},
        "no UTF-16 byte-order mark"},
       {"a pipe as schedule", [&] { fifo("timer.ini"); }, {"schedule"}, "cannot be read"},
       {"a pipe as 86.dat", [&] { fifo("86.dat"); }, {"area", "13800138000"}, "could not be loaded"},
@@ -160,8 +166,9 @@ TEST_F(FirewallProgramsTest, AMissingProfileInForceMeansTheMainDataFile) {
   const auto r = Ctl({"rules"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // As switching to it would: the main data file, read.
-  EXPECT_TRUE(Has(r.out, "file: \\Program Files\\Orvane\\ringlyn.ini (the profile in force "
-                         "\\Program Files\\Orvane\\profiles\\Gone.ini is missing"))
+  EXPECT_TRUE(Has(r.out,
+                  "file: \\Program Files\\Orvane\\ringlyn.ini (the profile in force "
+                  "\\Program Files\\Orvane\\profiles\\Gone.ini is missing"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "symbol: 4")) << r.out;
   EXPECT_TRUE(Has(r.out, "Main rule")) << r.out;

@@ -21,7 +21,7 @@ TEST(ParseInteger, TakesOnlyNumbersThatFitWithoutWrapping) {
       {"9223372036854775807", INT64_MAX},
       {"-9223372036854775808", INT64_MIN},
       {"9223372036854775808", std::nullopt},
-      {"18446744073709551615", std::nullopt},  // would wrap round to -1
+      {"18446744073709551615", std::nullopt},   // would wrap round to -1
       {"-18446744073709551615", std::nullopt},  // would wrap round to 1
       {"0xFFFFFFFFFFFFFFFF", std::nullopt},
       {"99999999999999999999999", std::nullopt},

@@ -148,9 +148,9 @@ TEST_F(ProgramsTest, AReadOnlyPhoneCanStillBeRead) {
   ASSERT_EQ(Phone({"contacts", "add", "Anna", "--mobile", "13912345678"}).exitCode, 0);
   StartAndStopOrvane();  // the data files are installed
   // Another user may read the phone but write nothing of it.
-  std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_read |
-                                                std::filesystem::perms::others_exec,
-                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
   const auto asNobody = [&](const std::string& program, std::vector<std::string> args) {
     args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
                                BuiltProgram(program), "--device", device()});

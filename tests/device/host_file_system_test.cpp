@@ -161,9 +161,7 @@ TEST_F(HostFileSystemTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
 
 TEST_F(HostFileSystemTest, WholeFileReadsStopAtTheirLimit) {
   Write(u"\\small", "12345");
-  {
-    std::ofstream sparse(dir_.path() / "pyout.src", std::ios::binary);
-  }
+  { std::ofstream sparse(dir_.path() / "pyout.src", std::ios::binary); }
   std::filesystem::resize_file(dir_.path() / "pyout.src", 100ull << 30);  // 100 GB, sparse
   struct Case {
     const char16_t* path;

@@ -398,7 +398,8 @@ TEST_F(RecordStoreTest, AWatcherThatFallsBehindTheLogSaysSo) {
   }
   watcher.Poke();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (target.delivered < device::kChangeLogLength && std::chrono::steady_clock::now() < deadline) {
+  while (target.delivered < device::kChangeLogLength &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(target.lost.load(), 1);

@@ -211,7 +211,9 @@ TEST(VCardTest, ValuesAreReadAsRealPhonesWriteThem) {
       {"Latin-1 without a character set", "FN:Jos\xE9\n", u"José", {}, 0},
       {"a name too long", "FN:" + std::string(300, 'A') + "\n", std::u16string(259, u'A'), {}, 1},
       {"cut before a surrogate pair",
-       "FN:" + std::string(258, 'A') + "\xF0\x9F\x98\x80" "B\n",
+       "FN:" + std::string(258, 'A') +
+           "\xF0\x9F\x98\x80"
+           "B\n",
        std::u16string(258, u'A'),
        {},
        1},

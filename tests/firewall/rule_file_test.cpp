@@ -367,7 +367,13 @@ TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
   } cases[] = {
       {"UTF-8", [&] { writeBytes("I3\r\nEnd\r\n"); }, "no UTF-16 byte-order mark"},
       {"UTF-8 with its mark", [&] { writeBytes("\xEF\xBB\xBFI3\r\n"); }, "byte-order mark"},
-      {"big-endian UTF-16", [&] { writeBytes("\xFE\xFF\0I\0" "3"); }, "byte-order mark"},
+      {"big-endian UTF-16",
+       [&] {
+         writeBytes(
+             "\xFE\xFF\0I\0"
+             "3");
+       },
+       "byte-order mark"},
       {"random bytes", [&] { writeBytes("\x13\x9A\xF0\x01\x77"); }, "byte-order mark"},
       {"too many rules", [&] { writeBytes(manyRules); }, "more than 10000 rules"},
       {"too many members", [&] { writeBytes(manyMembers); }, "more than 10000 rules or 100000"},
@@ -381,7 +387,8 @@ TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
     RuleStore s(fs());
     Fill(s);
     EXPECT_EQ(s.LoadRules(kFile), kRulesUnreadable) << c.what;
-    EXPECT_NE(s.loadProblem().find(c.problem), std::string::npos) << c.what << ": " << s.loadProblem();
+    EXPECT_NE(s.loadProblem().find(c.problem), std::string::npos)
+        << c.what << ": " << s.loadProblem();
     EXPECT_TRUE(s.numberRules().empty()) << c.what;  // the defaults, as for a missing file
     EXPECT_EQ(Slot(s.unknownRule(), kSlotCallerWindow), "*") << c.what;
     EXPECT_EQ(s.SaveRules(), 0) << c.what;

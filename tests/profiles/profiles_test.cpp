@@ -271,8 +271,7 @@ TEST_F(ProfilesTest, AProfileThatCannotBeReadIsLeftAsItIs) {
   EXPECT_EQ(settings_.current, kMain);
   EXPECT_EQ(RuleInForce(), "Main");
   ASSERT_EQ(store_.SaveRules(), 1);
-  EXPECT_EQ(ReadWholeFile(fs(), Profile(u"Hand")),
-            std::vector<uint8_t>(utf8.begin(), utf8.end()));
+  EXPECT_EQ(ReadWholeFile(fs(), Profile(u"Hand")), std::vector<uint8_t>(utf8.begin(), utf8.end()));
 }
 
 TEST_F(ProfilesTest, TheRulesInForceFallBackToTheMainDataFile) {

@@ -92,10 +92,10 @@ TEST_F(ScheduleFileTest, AHandWrittenFileIsReadBlockByBlock) {
 }
 
 TEST_F(ScheduleFileTest, ABlockWithoutItsEndLineDoesNotSwallowTheNext) {
-  test::WriteUtf16File(phone_.files(), kTimer,
-                       {"I0", "H1Profile:First", "D7:0:0",  // no END
-                        "I0", "H1Profile:Second", "D8:30:62", "END",
-                        "I0", "H0Profile:Third", "D9:15:0"});
+  test::WriteUtf16File(
+      phone_.files(), kTimer,
+      {"I0", "H1Profile:First", "D7:0:0",  // no END
+       "I0", "H1Profile:Second", "D8:30:62", "END", "I0", "H0Profile:Third", "D9:15:0"});
   const auto entries = ReadScheduleFile(phone_.files(), kFolder, nullptr);
   ASSERT_EQ(entries.size(), 3u);
   const struct {
@@ -103,8 +103,8 @@ TEST_F(ScheduleFileTest, ABlockWithoutItsEndLineDoesNotSwallowTheNext) {
     int hour, minute;
     int32_t mask;
     bool enabled;
-  } expected[] = {{u"First", 7, 0, 0, true}, {u"Second", 8, 30, 62, true},
-                  {u"Third", 9, 15, 0, false}};
+  } expected[] = {
+      {u"First", 7, 0, 0, true}, {u"Second", 8, 30, 62, true}, {u"Third", 9, 15, 0, false}};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(entries[i]->Target(), expected[i].target) << i;
     EXPECT_EQ(entries[i]->hour(), expected[i].hour) << i;

@@ -152,16 +152,16 @@ TEST_F(ContactListModelTest, SurnamesAndWordsAreSearchedAsTheyAreRead) {
     std::u16string keys;
     std::vector<std::u16string> rows;
   } cases[] = {
-      {true, u"9364", {u"曾小贤"}},  // ZENG
-      {true, u"2364", {}},           // CENG, the character's everyday reading
-      {true, u"7426", {u"单田芳"}},  // SHAN
-      {true, u"3268", {}},           // DAN T
-      {true, u"24664", {u"重庆银行"}},  // CHONG
-      {true, u"4264", {u"重庆银行"}},   // the HANG of YIN HANG
-      {true, u"942636", {u"厦门"}},     // XIA MEN
-      {false, u"999", {u"曾小贤"}},     // Z X X
-      {false, u"78", {u"单田芳"}},      // S T
-      {false, u"2", {u"重庆银行"}},     // C
+      {true, u"9364", {u"曾小贤"}},         // ZENG
+      {true, u"2364", {}},                  // CENG, the character's everyday reading
+      {true, u"7426", {u"单田芳"}},         // SHAN
+      {true, u"3268", {}},                  // DAN T
+      {true, u"24664", {u"重庆银行"}},      // CHONG
+      {true, u"4264", {u"重庆银行"}},       // the HANG of YIN HANG
+      {true, u"942636", {u"厦门"}},         // XIA MEN
+      {false, u"999", {u"曾小贤"}},         // Z X X
+      {false, u"78", {u"单田芳"}},          // S T
+      {false, u"2", {u"重庆银行"}},         // C
       {false, u"z", {u"张三", u"曾小贤"}},  // the shorter name first
       {false, u"c", {u"重庆银行"}},
   };
@@ -407,7 +407,8 @@ TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
 TEST_F(ContactListModelTest, IndexingStopsWhenTheListIsRefilledOrDestroyed) {
   for (int i = 0; i < 200; ++i) directory_.Add(u"张三李四" + ToU16(std::to_string(i)));
   GatedFiles gated(phone_.files());
-  auto model = std::make_unique<ContactListModel>(&gated, kFolder, kListGroupedContacts, true, true);
+  auto model =
+      std::make_unique<ContactListModel>(&gated, kFolder, kListGroupedContacts, true, true);
   model->Fill(directory_, {}, {});
   gated.Release();
   model->Fill(directory_, {}, {});  // stops and waits for the first run
