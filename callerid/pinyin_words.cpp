@@ -1,5 +1,7 @@
 #include "callerid/pinyin_words.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
