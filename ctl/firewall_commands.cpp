@@ -72,7 +72,9 @@ std::optional<std::string> LoadRulesInForce(cli::CommandContext& context, RuleSt
 
 int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   SetLanguage(Language::English);  // the listing is in English
-  if (args.size() > 1) return context.Usage("orvanectl rules [FILE]");
+  constexpr char kUsage[] = "orvanectl rules [FILE]";
+  if (const int refused = RefuseOptions(context, args, kUsage)) return refused;
+  if (args.size() > 1) return context.Usage(kUsage);
   device::Device* device = context.OpenDevice();
   if (!device) return 1;
   const Platform platform = device->platform();
@@ -104,6 +106,9 @@ int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& a
 
 int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   SetLanguage(Language::English);  // the listing is in English
+  if (const int refused = RefuseOptions(context, args, "orvanectl classify NUMBER...")) {
+    return refused;
+  }
   device::Device* device = context.OpenDevice();
   if (!device) return 1;
   const Platform platform = device->platform();

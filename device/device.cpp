@@ -61,7 +61,7 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
   device->info_ = std::make_unique<StoredDeviceInfo>(*device->store_);
   device->callRequester_ = std::make_unique<RecordingCallRequester>(
       *device->store_, [raw = device.get()] { return raw->clock().NowUtc(); });
-  device->events_ = std::make_unique<DeviceEvents>();
+  device->events_ = std::make_unique<DeviceEvents>(paths.SystemFolder() / "mutexes");
   device->notifications_ = DeviceNotifications::Open(paths.SystemFolder() / kStoreFile,
                                                      *device->events_, device->clock_, error);
   if (!device->notifications_) return nullptr;

@@ -66,6 +66,12 @@ int DeviceEvents::WaitForAny(std::span<Event* const> events, int32_t timeoutMs) 
   }
 }
 
+std::shared_ptr<NamedMutex> DeviceEvents::CreateMutex(std::u16string_view name,
+                                                      bool* alreadyExisted) {
+  if (!mutexes_) return nullptr;
+  return mutexes_->Create(name, alreadyExisted);
+}
+
 bool DeviceEvents::SetNamed(std::u16string_view name) {
   std::shared_ptr<DeviceEvent> event;
   {

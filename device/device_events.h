@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "device/named_mutexes.h"
 #include "platform/events.h"
 
 namespace orvane::device {
@@ -16,12 +17,17 @@ namespace orvane::device {
 class DeviceEvents : public EventService {
  public:
   DeviceEvents() = default;
+  // Named mutexes keep their lock files in folder (shared by the phone's
+  // programs); without a folder CreateMutex() fails.
+  explicit DeviceEvents(std::filesystem::path mutexFolder)
+      : mutexes_(std::make_unique<NamedMutexes>(std::move(mutexFolder))) {}
   DeviceEvents(const DeviceEvents&) = delete;
   DeviceEvents& operator=(const DeviceEvents&) = delete;
 
   std::shared_ptr<Event> CreateEvent(std::u16string_view name, bool manualReset,
                                      bool initiallySet) override;
   int WaitForAny(std::span<Event* const> events, int32_t timeoutMs) override;
+  std::shared_ptr<NamedMutex> CreateMutex(std::u16string_view name, bool* alreadyExisted) override;
 
   // Sets the event of that name when someone holds it (what a fired
   // notification does); false when no such event exists.
@@ -36,6 +42,7 @@ class DeviceEvents : public EventService {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::map<std::u16string, std::weak_ptr<DeviceEvent>, std::less<>> named_;
+  std::unique_ptr<NamedMutexes> mutexes_;
 };
 
 }  // namespace orvane::device

@@ -36,6 +36,9 @@ int NotificationsCommand(cli::CommandContext& context, const std::vector<std::st
           case SystemEvent::TimeChange:
             context.out() << "on time change";
             break;
+          case SystemEvent::SyncEnd:
+            context.out() << "on synchronisation end";
+            break;
         }
         break;
     }

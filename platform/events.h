@@ -22,6 +22,15 @@ class Event {
   virtual void Reset() = 0;
 };
 
+// A mutual-exclusion lock; Lock() waits without limit. Locks are owned by
+// the thread that took them and may be taken again by it (recursive).
+class NamedMutex {
+ public:
+  virtual ~NamedMutex() = default;
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+};
+
 inline constexpr int32_t kWaitForever = -1;
 inline constexpr int kWaitTimedOut = -1;
 
@@ -40,6 +49,13 @@ class EventService {
   // automatic-reset event is reset by the wait that returns it. timeoutMs
   // of kWaitForever waits without end; kWaitTimedOut on a time-out.
   virtual int WaitForAny(std::span<Event* const> events, int32_t timeoutMs) = 0;
+
+  // A named mutex shared by every program of the phone: it exists while
+  // some program holds a handle to it. *alreadyExisted tells whether
+  // another handle (of this or another program) held it before this call.
+  // Null when it cannot be created.
+  virtual std::shared_ptr<NamedMutex> CreateMutex(std::u16string_view name,
+                                                  bool* alreadyExisted) = 0;
 
   int WaitFor(Event& event, int32_t timeoutMs) {
     Event* one[] = {&event};

@@ -23,6 +23,7 @@ inline constexpr char16_t kNamedEventTargetPrefix[] = u"\\\\.\\Notifications\\Na
 // System events, numbered as the phone numbers them.
 enum class SystemEvent : uint32_t {
   TimeChange = 1,  // the system time was set
+  SyncEnd = 2,     // a desktop synchronisation ended
 };
 
 enum class NotificationKind { Time, Event };

@@ -10,12 +10,17 @@
 #include "platform/file_system.h"
 #include "platform/imaging.h"
 #include "platform/notifications.h"
+#include "platform/power.h"
+#include "platform/radio.h"
 #include "platform/record_database.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/shell_ui.h"
 #include "platform/sim_phone_book.h"
+#include "platform/sms.h"
 #include "platform/sound.h"
 #include "platform/telephony.h"
+#include "platform/window_system.h"
 
 namespace orvane {
 
@@ -33,6 +38,18 @@ struct Platform {
   ContactStore* contacts = nullptr;
   SimPhoneBook* sim = nullptr;
   Imaging* imaging = nullptr;
+  // The live phone's services: present only in the program that shows the
+  // phone (and, for windows, in programs that reach it through the phone).
+  WindowSystem* windows = nullptr;
+  ShellUi* shellUi = nullptr;
+  Telephony* telephony = nullptr;
+  Radio* radio = nullptr;
+  Sms* sms = nullptr;
+  NotificationLeds* leds = nullptr;
+  DisplayPower* display = nullptr;
+  PhoneDevices* phoneDevices = nullptr;
+  SystemSounds* systemSounds = nullptr;
+  MediaPlayerLibrary* mediaPlayers = nullptr;
 };
 
 }  // namespace orvane

@@ -66,7 +66,7 @@ struct LookupCase {
 
 inline void ExpectLookups(AreaDatabase& db, std::initializer_list<LookupCase> cases) {
   for (const LookupCase& c : cases) {
-    EXPECT_EQ(db.LookupArea(c.number, false), c.text) << ToUtf8(c.number) << ": " << c.why;
+    EXPECT_EQ(db.LookupArea(c.number), c.text) << ToUtf8(c.number) << ": " << c.why;
   }
 }
 

@@ -59,6 +59,25 @@ TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
             std::string::npos);
 }
 
+// As the README shows it: a setting changed while orvane runs survives its
+// exit, on the first start as on later ones.
+TEST_F(ProgramsTest, ASettingChangedWhileOrvaneRunsIsKept) {
+  for (const char* value : {"3", "7"}) {
+    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
+    ASSERT_EQ(
+        Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", value}).exitCode,
+        0);
+    EXPECT_EQ(orvane.Stop(), 0);
+    const auto query = Phone({"reg", "query", "HKCU\\Software\\Kestrum", "AlertTime"});
+    EXPECT_NE(query.out.find("AlertTime    REG_DWORD    0x" + std::string(value)),
+              std::string::npos)
+        << query.out;
+    // And every other value is there after the first exit.
+    EXPECT_NE(Phone({"reg", "query", "HKCU\\Software\\Kestrum", "IPNumber"}).exitCode, 1);
+  }
+}
+
 TEST_F(ProgramsTest, RegistryToolWorksOnBothHivesWithoutTheProgram) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   EXPECT_NE(Phone({"create"}).exitCode, 0);  // exists already
@@ -111,12 +130,80 @@ TEST_F(ProgramsTest, RegistryToolRejectsBadInputClearly) {
       {{"reg", "query", "HKCU\\Nope"}, 1, "does not exist"},
       {{"reg", "frobnicate"}, 2, "usage"},
       {{"reg"}, 2, "usage"},
+      // A key of another hive, or of none, is no key under HKCU.
+      {{"reg", "set", "HKCR\\X", "V", "REG_SZ", "a"}, 1, "does not begin with HKCU\\ or HKLM\\"},
+      {{"reg", "set", "HKEY_CLASSES_ROOT\\X", "V", "REG_DWORD", "1"}, 1, "does not begin"},
+      {{"reg", "set", "Software\\Kestrum", "AlertTime", "REG_DWORD", "3"}, 1, "does not begin"},
+      {{"reg", "set", "HKCUX\\Software", "V", "REG_SZ", "a"}, 1, "does not begin"},
+      {{"reg", "query", "HKU\\Software"}, 1, "does not begin"},
+      {{"reg", "delete", "Software\\Kestrum"}, 1, "does not begin"},
   };
   for (const auto& c : cases) {
     const auto r = Phone(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+  // Nothing was written under HKEY_CURRENT_USER in their place.
+  for (const char* key :
+       {"HKCU\\HKCR", "HKCU\\HKEY_CLASSES_ROOT", "HKCU\\Software\\Kestrum", "HKCU\\HKCUX"}) {
+    EXPECT_EQ(Phone({"reg", "query", key}).exitCode, 1) << key;
+  }
+  // The long names and any letter case name the two hives.
+  EXPECT_EQ(Phone({"reg", "set", "hkey_local_machine\\Software\\T", "V", "REG_SZ", "a"}).exitCode,
+            0);
+  EXPECT_NE(Phone({"reg", "query", "HKLM\\Software\\T"}).out.find("V    REG_SZ    a"),
+            std::string::npos);
+}
+
+// "--device DIR" may follow the command, as users type it; an unknown
+// option is an error, never a number or a name.
+TEST_F(ProgramsTest, TheDeviceOptionMayFollowTheCommand) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::string d = device();
+  ASSERT_EQ(RunProgram(BuiltProgram("phone/orvane-phone"),
+                       {"reg", "set", "--device", d, "HKCU\\Software\\Kestrum", "IPNumber",
+                        "REG_SZ", "12593"})
+                .exitCode,
+            0);
+  EXPECT_EQ(
+      RunProgram(BuiltProgram("ctl/orvanectl"), {"dial", "--device", d, "13912345678"}).exitCode,
+      0);
+  EXPECT_EQ(
+      RunProgram(BuiltProgram("ctl/orvanectl"), {"dial", "13800138000", "--device=" + d}).exitCode,
+      0);
+  const auto calls =
+      RunProgram(BuiltProgram("phone/orvane-phone"), {"call-requests", "--device", d});
+  EXPECT_NE(calls.out.find("  1259313912345678\n"), std::string::npos) << calls.out;
+  EXPECT_NE(calls.out.find("  1259313800138000\n"), std::string::npos) << calls.out;
+  const auto classify =
+      RunProgram(BuiltProgram("ctl/orvanectl"), {"classify", "--device", d, "555"});
+  EXPECT_EQ(classify.exitCode, 0) << classify.err;
+  EXPECT_EQ(classify.out.substr(0, 4), "555\n") << classify.out;
+  EXPECT_EQ(classify.out.find("--device"), std::string::npos) << classify.out;
+
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"ctl/orvanectl", {"classify", "--bogus", "555"}, "unknown option '--bogus'"},
+      {"ctl/orvanectl", {"number", "-x"}, "unknown option '-x'"},
+      {"ctl/orvanectl", {"dial", "--now", "13912345678"}, "unknown option '--now'"},
+      {"ctl/orvanectl", {"rules", "--all"}, "unknown option '--all'"},
+      {"ctl/orvanectl", {"--bogus", "number", "1"}, "unknown option '--bogus'"},
+      {"ctl/orvanectl", {"--device", d, "number", "1", "--device", d}, "--device is given twice"},
+      {"ctl/orvanectl", {"number", "1", "--device"}, "--device needs a folder"},
+      {"ctl/orvanectl", {"number", "--device="}, "--device needs a folder"},
+      {"phone/orvane-phone", {"--device", d, "info", "--verbose"}, "usage: orvane-phone info"},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunProgram(BuiltProgram(c.program), c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.args[0];
+  }
+  // A negative number is no option.
+  EXPECT_EQ(Phone({"clock", "shift", "-3600"}).exitCode, 0);
 }
 
 TEST_F(ProgramsTest, ToolsRefuseAFolderWithoutAPhone) {
