@@ -133,7 +133,10 @@ TEST_F(FirewallProgramsTest, FilesThatCannotBeReadAreReportedNotShownAsDefaults)
        {"schedule"},
        "no UTF-16 byte-order mark"},
       {"a pipe as schedule", [&] { fifo("timer.ini"); }, {"schedule"}, "cannot be read"},
-      {"a pipe as 86.dat", [&] { fifo("86.dat"); }, {"area", "13800138000"}, "could not be loaded"},
+      {"random 86.dat",
+       [&] { plant("86.dat", "\x13\x9A\xF0garbage"); },
+       {"area", "13800138000"},
+       "could not be loaded"},
   };
   for (const Case& c : cases) {
     for (const char* name : {"ringlyn.ini", "timer.ini", "86.dat"}) {
