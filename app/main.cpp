@@ -1,6 +1,7 @@
 // orvane: the call manager. Opens (or creates) its phone, installs its data
 // on a first start, loads the settings and runs until it is closed.
 #include <QCoreApplication>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
     }
     // Other words are view switches, searched for in the command line later.
   }
+  if (root.empty()) {
+    std::cerr << "orvane: --device needs a folder\n";
+    return 2;
+  }
 
   orvane::InstallQtLogSink();
   std::string error;
@@ -63,11 +68,20 @@ int main(int argc, char** argv) {
 
   orvane::QuitOnTerminationSignals(app);
   auto settings = std::make_unique<orvane::AppSettings>(platform);
-  auto contacts = orvane::LoadDeviceContacts(platform, *settings);
-  orvane::ContactDatabaseWatch contactWatch(*contacts, platform, [&contacts](const auto&) {
-    std::cout << "orvane: contacts changed, " << contacts->size() << " contacts" << std::endl;
-  });
-  std::cout << "orvane: " << contacts->size() << " contacts" << std::endl;
+  // Changes may arrive while the contacts are still being read.
+  std::atomic<orvane::ContactCache*> loaded{nullptr};
+  orvane::WatchedContacts contacts =
+      orvane::LoadWatchedDeviceContacts(platform, *settings, [&loaded](const auto&) {
+        if (orvane::ContactCache* c = loaded.load()) {
+          std::cout << "orvane: contacts changed, " << c->size() << " contacts" << std::endl;
+        }
+      });
+  orvane::ContactCache* cache = contacts.cache.get();
+  loaded = cache;
+  for (const std::string& problem : {cache->storeProblem(), cache->pinyinProblem()}) {
+    if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';
+  }
+  std::cout << "orvane: " << cache->size() << " contacts" << std::endl;
   std::cout << "orvane: running on the phone in " << device->root().string()
             << (settings->firstStart() ? " (first start)" : "") << std::endl;
 

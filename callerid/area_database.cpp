@@ -160,11 +160,13 @@ bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
 
 bool AreaDatabase::LoadLocked(std::u16string_view givenPath, bool isUserFile) {
   const std::u16string path = WithBackslashes(givenPath);
-  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
-  if (!reader) {
-    LogDebug(kLog, "cannot open " + ToUtf8(path));
+  FileReadError error = FileReadError::None;
+  std::unique_ptr<File> file = OpenForReading(files_, path, kMaxAreaFileBytes, &error);
+  if (!file) {
+    LogDebug(kLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
     return false;
   }
+  auto reader = std::make_unique<Utf16TextReader>(std::move(file));
   if (!reader->ReadMark()) {
     LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;
@@ -467,7 +469,8 @@ UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLeng
 bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   std::vector<uint8_t> bytes;
   if (files_.FileExists(userFile_)) {
-    std::optional<std::vector<uint8_t>> existing = ReadWholeFile(files_, userFile_);
+    std::optional<std::vector<uint8_t>> existing =
+        ReadWholeFile(files_, userFile_, kMaxAreaFileBytes);
     if (!existing) {
       LogDebug(kLog, "cannot read " + ToUtf8(userFile_));
       return false;

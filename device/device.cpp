@@ -77,7 +77,7 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
   if (!device->contacts_->EnsureDatabase()) {
     LogDebug("orvane.device", "the phone's contacts database cannot be set up");
   }
-  device->sim_ = SimCard::OpenFile(paths.SystemFolder() / kSimFile, error);
+  device->sim_ = SimCard::OpenFile(paths.SystemFolder() / kSimFile, device->watcher_.get(), error);
   if (!device->sim_) return nullptr;
   return device;
 }

@@ -7,6 +7,9 @@
 namespace orvane::device {
 namespace {
 
+// Ring tones of minutes in CD quality fit; anything larger is not played.
+constexpr uint64_t kMaxSoundFileBytes = 64ull << 20;
+
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS event_sounds(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -33,8 +36,13 @@ std::u16string ReadSoundValue(Registry& reg, std::u16string_view key, std::u16st
 std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool* playable) {
   *playable = false;
   if (sound.empty()) return "no sound file set";
-  const auto bytes = ReadWholeFile(files, sound);
-  if (!bytes) return "file missing";
+  FileReadError readError = FileReadError::None;
+  const auto bytes = ReadWholeFile(files, sound, kMaxSoundFileBytes, &readError);
+  if (!bytes) {
+    return readError == FileReadError::Missing
+               ? "file missing"
+               : std::string("file ") + FileReadErrorText(readError);
+  }
   std::string error;
   const auto info = ParseWav(*bytes, &error);
   if (!info) return "not a playable WAV: " + error;

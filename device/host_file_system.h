@@ -33,4 +33,10 @@ class HostFileSystem : public FileSystem {
 // Host file time (any clock) as the phone's UTC file time.
 FileTime ToFileTime(std::filesystem::file_time_type time);
 
+// Reads a file of the host (a file given on a command line) as the phone
+// reads its own: only a regular file, of at most maxBytes, without waiting
+// on a pipe or device. nullopt with the reason in *error otherwise.
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::filesystem::path& path,
+                                                 uint64_t maxBytes, std::string* error);
+
 }  // namespace orvane::device

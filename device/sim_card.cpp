@@ -21,9 +21,13 @@ std::u16string_view NonNull(const std::u16string& text) {
   return text.empty() ? std::u16string_view(u"", 0) : std::u16string_view(text);
 }
 
-class SimCardSession : public SimSession {
+class SimCardSession : public SimSession, public DatabaseNotificationTarget {
  public:
-  explicit SimCardSession(SimCard& card) : card_(card) {}
+  SimCardSession(SimCard& card, SimNotificationTarget* target) : card_(card), target_(target) {}
+  // Kept only while it hands changes to the target.
+  void Watch(std::unique_ptr<RecordChangeWatcher::Subscription> subscription) {
+    subscription_ = std::move(subscription);
+  }
 
   std::optional<SimIndexRange> IndexRange(uint32_t storage) override {
     if (storage != kSimPhoneBookStorage) return std::nullopt;
@@ -37,21 +41,50 @@ class SimCardSession : public SimSession {
   }
   bool Delete(uint32_t storage, int index) override { return card_.DeleteEntry(storage, index); }
 
+  void OnDatabaseNotification(const DatabaseNotification& n) override {
+    SimNotification out;
+    out.change = n.change == RecordChange::Deleted ? SimNotification::Change::Deleted
+                                                   : SimNotification::Change::Stored;
+    out.index = static_cast<int>(n.record);
+    target_->OnSimNotification(out);
+  }
+  void OnNotificationsLost(uint32_t) override { target_->OnSimNotification(SimNotification{}); }
+
  private:
   SimCard& card_;
+  SimNotificationTarget* target_;
+  std::unique_ptr<RecordChangeWatcher::Subscription> subscription_;
 };
 
 }  // namespace
 
-std::unique_ptr<SimCard> SimCard::OpenFile(const std::filesystem::path& file, std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
+std::unique_ptr<SimCard> SimCard::OpenFile(const std::filesystem::path& file,
+                                           RecordChangeWatcher* watcher, std::string* error) {
+  auto db = SqliteDb::Open(file, std::string(kSchema) + std::string(kChangeLogSchema), error);
   if (!db) return nullptr;
-  return std::unique_ptr<SimCard>(new SimCard(std::move(db)));
+  return std::unique_ptr<SimCard>(new SimCard(std::move(db), file, watcher));
 }
 
-std::unique_ptr<SimSession> SimCard::Open() {
+std::unique_ptr<SimSession> SimCard::Open(SimNotificationTarget* target) {
   if (unavailable_) return nullptr;
-  return std::make_unique<SimCardSession>(*this);
+  auto session = std::make_unique<SimCardSession>(*this, target);
+  if (target) {
+    auto subscription =
+        watcher_ ? watcher_->Subscribe(file_, kSimPhoneBookStorage, session.get(), 0) : nullptr;
+    if (!subscription) return nullptr;  // the changes cannot be followed
+    session->Watch(std::move(subscription));
+  }
+  return session;
+}
+
+bool SimCard::Change(uint32_t storage, int index, RecordChange change, SqliteStatement& write) {
+  SqliteTransaction txn(*db_);
+  if (!txn.ok() || !write.Run() || (change == RecordChange::Deleted && db_->Changes() == 0) ||
+      !AppendChange(*db_, storage, index, change) || !txn.Commit()) {
+    return false;
+  }
+  if (watcher_) watcher_->Poke();
+  return true;
 }
 
 int SimCard::FreeIndex() {
@@ -89,7 +122,7 @@ bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {
       .Bind(2, static_cast<int64_t>(index))
       .Bind(3, NonNull(entry.number))
       .Bind(4, NonNull(entry.text));
-  return up.Run();
+  return Change(storage, index, RecordChange::Changed, up);
 }
 
 bool SimCard::DeleteEntry(uint32_t storage, int index) {
@@ -97,7 +130,7 @@ bool SimCard::DeleteEntry(uint32_t storage, int index) {
   std::lock_guard lock(mutex_);
   SqliteStatement del(*db_, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
   del.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
-  return del.Run() && db_->Changes() > 0;
+  return Change(storage, index, RecordChange::Deleted, del);
 }
 
 }  // namespace orvane::device

@@ -21,9 +21,14 @@ class SqliteDb {
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
-  // Opens (creating) the file and applies the schema statements.
+  // Opens (creating) the file and applies the schema statements. An existing
+  // file this process may not write (a read-only or full phone) is opened
+  // for reading alone, so that queries still work; writes then fail.
   static std::unique_ptr<SqliteDb> Open(const std::filesystem::path& file, std::string_view schema,
                                         std::string* error);
+
+  // True when the file was opened for reading alone.
+  bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
   bool Exec(std::string_view sql);
   sqlite3* handle() const { return db_; }

@@ -1,6 +1,7 @@
 #include "device/vcard.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -45,6 +46,54 @@ std::u16string OneLine(std::string_view utf8) {
     text.push_back(c == '\r' || c == '\n' ? ' ' : c);
   }
   return ToU16(text);
+}
+
+// The number types an iPhone label stands for ("_$!<HomeFAX>!$_" -> home,
+// fax); none for a label of the user's own making.
+std::set<std::string> LabelTypes(std::string_view label) {
+  std::string name = Lower(Trim(label));
+  if (name.starts_with("_$!<") && name.ends_with(">!$_")) name = name.substr(4, name.size() - 8);
+  static const std::pair<const char*, std::set<std::string>> kLabels[] = {
+      {"mobile", {"cell"}},
+      {"iphone", {"cell"}},
+      {"cell", {"cell"}},
+      {"home", {"home"}},
+      {"work", {"work"}},
+      {"main", {"work"}},
+      {"homefax", {"home", "fax"}},
+      {"workfax", {"work", "fax"}},
+      {"otherfax", {"fax"}},
+      {"fax", {"fax"}},
+      {"pager", {"pager"}},
+      {"car", {"car"}},
+      {"assistant", {"assistant"}},
+      {"radio", {"radio"}},
+      // What Chinese and Russian phones write.
+      {"手机", {"cell"}},
+      {"移动电话", {"cell"}},
+      {"住宅", {"home"}},
+      {"家庭", {"home"}},
+      {"工作", {"work"}},
+      {"单位", {"work"}},
+      {"传真", {"fax"}},
+      {"мобильный", {"cell"}},
+      {"домашний", {"home"}},
+      {"рабочий", {"work"}},
+  };
+  for (const auto& [text, types] : kLabels) {
+    if (name == text) return types;
+  }
+  return {};
+}
+
+// Cuts a text to the longest a contact takes, never inside a surrogate pair.
+std::u16string Capped(std::u16string text, bool* cut) {
+  if (text.size() <= kMaxVCardTextUnits) return text;
+  size_t end = kMaxVCardTextUnits;
+  if (text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;
+  text.resize(end);
+  *cut = true;
+  return text;
 }
 
 // The file's bytes as UTF-8, and whether it was a Unicode file (UTF-16, or
@@ -117,12 +166,12 @@ std::vector<std::string> LogicalLines(std::string_view text) {
     open = false;
   };
   for (std::string_view line : PhysicalLines(text)) {
-    if (open && !line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-      current.append(line.substr(1));
-    } else if (open && !current.empty() && current.back() == '=' &&
-               HeadHas(current, "QUOTED-PRINTABLE")) {
-      current.pop_back();  // a soft line break
+    if (open && !current.empty() && current.back() == '=' && HeadHas(current, "QUOTED-PRINTABLE")) {
+      current.pop_back();  // a soft line break; the next line may be folded too
+      if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
       current.append(line);
+    } else if (open && !line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      current.append(line.substr(1));
     } else if (open && IsBase64Text(line) && line.find(':') == std::string_view::npos &&
                (HeadHas(current, "BASE64") || HeadHas(current, "ENCODING=B"))) {
       current.append(line);
@@ -139,6 +188,7 @@ std::vector<std::string> LogicalLines(std::string_view text) {
 }
 
 struct Property {
+  std::string group;  // "item1" of "item1.TEL", lower case
   std::string name;
   std::set<std::string> types;  // lower case
   std::string encoding;         // upper case
@@ -178,7 +228,8 @@ std::optional<Property> ParseProperty(std::string_view line) {
   const auto head = SplitOutsideQuotes(line.substr(0, end), ';');
   std::string_view name = Trim(head[0]);
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-    name.remove_prefix(dot + 1);  // "item1.TEL"
+    p.group = Lower(name.substr(0, dot));  // "item1.TEL"
+    name.remove_prefix(dot + 1);
   }
   p.name = Upper(name);
   for (size_t i = 1; i < head.size(); ++i) {
@@ -205,14 +256,19 @@ std::optional<Property> ParseProperty(std::string_view line) {
   return p;
 }
 
+using ImageCheck = std::function<bool(std::span<const uint8_t>)>;
+
 class CardReader {
  public:
-  CardReader(int index, bool unicodeFile, std::vector<std::string>& warnings)
-      : index_(index), unicodeFile_(unicodeFile), warnings_(warnings) {}
+  CardReader(int index, bool unicodeFile, const ImageCheck& isImage,
+             std::vector<std::string>& warnings)
+      : index_(index), unicodeFile_(unicodeFile), isImage_(isImage), warnings_(warnings) {}
 
   void Take(const Property& p) {
     if (p.name == "FN") {
-      fullName_ = OneLine(Text(p));
+      fullName_ = OneLine(Unescape(Text(p)));
+    } else if (p.name == "X-ABLABEL") {
+      labels_[p.group] = Unescape(Text(p));
     } else if (p.name == "N") {
       const auto parts = SplitEscaped(Text(p), ";");
       item_.lastName = OneLine(parts[0]);
@@ -234,6 +290,13 @@ class CardReader {
 
   // The contact, or nullopt (with a warning) for a card that names nobody.
   std::optional<ContactItem> Finish() {
+    PlaceNumbers();
+    bool cut = false;
+    for (std::u16string* text : {&fullName_, &item_.firstName, &item_.lastName, &item_.company,
+                                 &item_.department, &item_.jobTitle, &item_.categories}) {
+      *text = Capped(std::move(*text), &cut);
+    }
+    if (cut) Warn("a text longer than " + std::to_string(kMaxVCardTextUnits) + " characters cut");
     item_.fileAs = fullName_;
     if (item_.fileAs.empty()) item_.fileAs = ComposeFileAs(item_.firstName, item_.lastName);
     if (item_.fileAs.empty()) item_.fileAs = item_.company;
@@ -254,45 +317,78 @@ class CardReader {
   // The value as UTF-8 text, its transfer encoding and character set undone.
   std::string Text(const Property& p) {
     std::string bytes = p.encoding == "QUOTED-PRINTABLE" ? DecodeQuotedPrintable(p.value) : p.value;
-    if (unicodeFile_) return IsValidUtf8(bytes) ? bytes : *ToUtf8FromCharset(bytes, "");
-    if (auto text = ToUtf8FromCharset(bytes, p.charset)) return *text;
-    Warn("character set " + p.charset + " not understood in " + p.name);
-    return *ToUtf8FromCharset(bytes, "");
+    std::optional<std::string> text = ToUtf8FromCharset(bytes, unicodeFile_ ? "UTF-8" : p.charset);
+    if (!text) {
+      Warn("character set " + p.charset + " not understood in " + p.name);
+      text = ToUtf8FromCharset(bytes, "");
+    }
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    if (text->find(kReplacement) != std::string::npos &&
+        bytes.find(kReplacement) == std::string::npos) {
+      Warn("bytes that are no UTF-8 in " + p.name + " replaced");
+    }
+    return *text;
   }
+
+  struct Number {
+    std::string text;
+    std::string group;
+    std::set<std::string> types;
+  };
 
   void TakeNumber(const Property& p) {
     std::string number(Trim(Unescape(Text(p))));
     if (number.size() > 4 && Lower(number.substr(0, 4)) == "tel:") number.erase(0, 4);
     if (number.empty()) return;
-    const auto has = [&p](std::initializer_list<const char*> names) {
+    numbers_.push_back(Number{number, p.group, p.types});
+  }
+
+  // The fields a number's types ask for, in the order they are tried; empty
+  // for a number of no known type.
+  static std::vector<Field> TypedFields(const std::set<std::string>& types) {
+    const auto has = [&types](std::initializer_list<const char*> names) {
       return std::any_of(names.begin(), names.end(),
-                         [&p](const char* n) { return p.types.count(n) > 0; });
+                         [&types](const char* n) { return types.count(n) > 0; });
     };
-    std::vector<Field> slots;
     if (has({"fax"})) {
-      slots =
-          has({"home"}) ? std::vector{Field::HomeFax} : std::vector{Field::WorkFax, Field::HomeFax};
-    } else if (has({"pager"})) {
-      slots = {Field::Pager};
-    } else if (has({"car"})) {
-      slots = {Field::Car};
-    } else if (has({"x-assistant", "assistant"})) {
-      slots = {Field::Assistant};
-    } else if (has({"x-radio", "radio"})) {
-      slots = {Field::Radio};
-    } else if (has({"cell", "mobile", "iphone"})) {
-      slots = {Field::Mobile};
-    } else if (has({"home"})) {
-      slots = {Field::Home, Field::Home2};
-    } else if (has({"work"})) {
-      slots = {Field::Work, Field::Work2};
+      return has({"home"}) ? std::vector{Field::HomeFax}
+                           : std::vector{Field::WorkFax, Field::HomeFax};
     }
-    // Untyped numbers, and typed ones whose fields are taken, go to the first free general field.
-    for (Field f :
-         {Field::Mobile, Field::Home, Field::Work, Field::Home2, Field::Work2, Field::Radio}) {
-      slots.push_back(f);
+    if (has({"pager"})) return {Field::Pager};
+    if (has({"car"})) return {Field::Car};
+    if (has({"x-assistant", "assistant"})) return {Field::Assistant};
+    if (has({"x-radio", "radio"})) return {Field::Radio};
+    if (has({"cell", "mobile", "iphone"})) return {Field::Mobile};
+    if (has({"home"})) return {Field::Home, Field::Home2};
+    if (has({"work"})) return {Field::Work, Field::Work2};
+    return {};
+  }
+
+  // Typed numbers take their fields first, in card order; then the untyped
+  // ones, and typed ones whose fields are taken, the first free general field.
+  void PlaceNumbers() {
+    std::vector<std::pair<const Number*, std::vector<Field>>> typed, untyped;
+    for (Number& n : numbers_) {
+      if (const auto label = labels_.find(n.group); !n.group.empty() && label != labels_.end()) {
+        const std::set<std::string> types = LabelTypes(label->second);
+        n.types.insert(types.begin(), types.end());
+      }
+      std::vector<Field> fields = TypedFields(n.types);
+      (fields.empty() ? untyped : typed).emplace_back(&n, std::move(fields));
     }
-    for (Field f : slots) {
+    for (auto* group : {&typed, &untyped}) {
+      for (auto& [number, fields] : *group) {
+        for (Field f :
+             {Field::Mobile, Field::Home, Field::Work, Field::Home2, Field::Work2, Field::Radio}) {
+          fields.push_back(f);
+        }
+        Place(number->text, fields);
+      }
+    }
+  }
+
+  void Place(const std::string& number, const std::vector<Field>& fields) {
+    for (Field f : fields) {
       std::u16string& field = item_.number(f);
       if (field.empty()) {
         field = OneLine(number);
@@ -332,19 +428,27 @@ class CardReader {
       Warn("photo is not valid base64, left out");
       return;
     }
+    if (isImage_ && !isImage_(*bytes)) {
+      Warn("photo is not a picture, left out");
+      return;
+    }
     item_.picture = std::move(*bytes);
   }
 
   int index_;
   bool unicodeFile_;
+  const ImageCheck& isImage_;
   std::vector<std::string>& warnings_;
   ContactItem item_;
   std::u16string fullName_;
+  std::vector<Number> numbers_;
+  // Group -> the label of its numbers ("item1" -> "_$!<Mobile>!$_").
+  std::map<std::string, std::string> labels_;
 };
 
 }  // namespace
 
-VCardImport ParseVCards(std::string_view file) {
+VCardImport ParseVCards(std::string_view file, const ImageCheck& isImage) {
   VCardImport result;
   const auto [text, unicodeFile] = FileText(file);
   std::optional<CardReader> card;
@@ -367,7 +471,7 @@ VCardImport ParseVCards(std::string_view file) {
       } else {
         if (card) card->Warn("no END:VCARD");
         finish();
-        card.emplace(++cards, unicodeFile, result.warnings);
+        card.emplace(++cards, unicodeFile, isImage, result.warnings);
       }
     } else if (p->name == "END" && value == "VCARD") {
       if (nested > 0) {
@@ -382,6 +486,7 @@ VCardImport ParseVCards(std::string_view file) {
   }
   if (card) card->Warn("no END:VCARD");
   finish();
+  result.cards = cards;
   return result;
 }
 

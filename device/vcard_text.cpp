@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/text.h"
+
 namespace orvane::device {
 namespace {
 
@@ -59,6 +61,29 @@ std::string Latin1ToUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+// True when the multi-byte UTF-8 sequences in the bytes outnumber the bytes
+// that fit no sequence: UTF-8 with a few bad bytes, not text of another set
+// where a sequence turns up by chance.
+bool MostlyUtf8(std::string_view bytes) {
+  size_t sequences = 0, bad = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const size_t len = c < 0x80             ? 1
+                       : (c & 0xE0) == 0xC0 ? 2
+                       : (c & 0xF0) == 0xE0 ? 3
+                       : (c & 0xF8) == 0xF0 ? 4
+                                            : 0;
+    if (len > 1 && i + len <= bytes.size() && IsValidUtf8(bytes.substr(i, len))) {
+      ++sequences;
+      i += len;
+    } else {
+      bad += len != 1;
+      ++i;
+    }
+  }
+  return sequences > bad;
 }
 
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
@@ -166,12 +191,13 @@ bool IsValidUtf8(std::string_view bytes) {
 std::optional<std::string> ToUtf8FromCharset(std::string_view bytes, std::string_view charset) {
   if (charset.empty()) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
+    if (MostlyUtf8(bytes)) return ToUtf8(ToU16(bytes));
     if (auto gb = Iconv(bytes, "GB18030")) return gb;
     return Latin1ToUtf8(bytes);
   }
   if (EqualsAsciiNoCase(charset, "UTF-8") || EqualsAsciiNoCase(charset, "UTF8")) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    return std::nullopt;
+    // Each bad byte becomes U+FFFD; the rest of the text stays.
+    return IsValidUtf8(bytes) ? std::string(bytes) : ToUtf8(ToU16(bytes));
   }
   // GB2312 files often hold GBK characters; GB18030 reads both.
   if (EqualsAsciiNoCase(charset, "GB2312") || EqualsAsciiNoCase(charset, "GBK")) {

@@ -20,9 +20,11 @@ std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text);
 bool IsValidUtf8(std::string_view bytes);
 
 // Converts text in a named character set ("UTF-8", "GB2312", "windows-1251",
-// ...) to UTF-8. Without a name, valid UTF-8 stays as it is and anything
-// else is read as GB18030, then as Latin-1. nullopt for an unknown character
-// set or bytes that are not valid in it.
+// ...) to UTF-8. UTF-8 with bytes that are not valid in it keeps the rest,
+// each bad byte becoming U+FFFD. Without a name, valid UTF-8 stays as it is,
+// text that is mostly UTF-8 is read as UTF-8 that way, and anything else is
+// read as GB18030, then as Latin-1. nullopt for an unknown character set or
+// bytes that are not valid in it.
 std::optional<std::string> ToUtf8FromCharset(std::string_view bytes, std::string_view charset);
 
 // Splits at unescaped separators (each of `separators`), then resolves the

@@ -8,6 +8,12 @@
 #include "platform/wav.h"
 
 namespace orvane {
+namespace {
+
+// A spoken digit lasts well under a second; a clip of minutes is no clip.
+constexpr uint64_t kMaxVoiceClipBytes = 4ull << 20;
+
+}  // namespace
 
 std::u16string NumberVoice::ClipPath(std::u16string_view programFolder, int clip) {
   if (clip == kClosingClip) return Format(u"%sSound\\callin.wav", programFolder);
@@ -18,9 +24,11 @@ int NumberVoice::Load(FileSystem& files, std::u16string_view programFolder) {
   int count = 0;
   for (int i = 0; i <= kClosingClip; ++i) {
     clips_[i].reset();
-    auto bytes = ReadWholeFile(files, ClipPath(programFolder, i));
+    FileReadError error = FileReadError::None;
+    auto bytes = ReadWholeFile(files, ClipPath(programFolder, i), kMaxVoiceClipBytes, &error);
     if (!bytes || bytes->size() < kCanonicalWavHeaderBytes) {
-      LogDebug("orvane.firewall", "voice clip missing: " + ToUtf8(ClipPath(programFolder, i)));
+      LogDebug("orvane.firewall", "voice clip " + ToUtf8(ClipPath(programFolder, i)) + ": " +
+                                      (bytes ? "too short" : FileReadErrorText(error)));
       continue;
     }
     // The header's data length, but never more than the file holds.

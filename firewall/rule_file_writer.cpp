@@ -74,6 +74,11 @@ void RuleStore::WriteRingLines(Utf16TextWriter& out) {
 int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
   const std::u16string target(path.empty() ? std::u16string_view(path_) : path);
   if (target.empty()) return 0;
+  if (unreadFile_ && EqualsIgnoreCase(target, path_)) {
+    // What is there could not be read; writing the defaults over it would lose it.
+    LogDebug("orvane.firewall", "not writing over " + ToUtf8(target) + ", which could not be read");
+    return 0;
+  }
   Utf16TextWriter out;
   out.Mark();
   PutLine(out, Format(u"I%d", iconIndex == kKeepIconIndex
@@ -106,7 +111,10 @@ int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
     LogDebug("orvane.firewall", "cannot write " + ToUtf8(target));
     return 0;
   }
-  if (!path.empty()) path_ = target;
+  if (!path.empty()) {
+    path_ = target;
+    unreadFile_ = false;  // a file written here is another than the one not read
+  }
   return 1;
 }
 

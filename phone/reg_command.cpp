@@ -123,7 +123,8 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
   if (type == u"dword") {
     int64_t v = 0;
     if (!cli::ParseInteger(data, &v) || v < INT32_MIN || v > UINT32_MAX) {
-      return context.Fail("a DWORD takes a number from 0 to 4294967295 (or 0x...): " + data);
+      return context.Fail(
+          "a DWORD takes a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF): " + data);
     }
     const auto word = static_cast<uint32_t>(v);
     bytes = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),

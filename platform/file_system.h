@@ -16,11 +16,13 @@
 namespace orvane {
 
 enum class OpenMode {
-  Read,       // an existing file, read only; other readers are allowed
-  Write,      // create or truncate, write only
-  ReadWrite,  // create or truncate, read and write
-  Update,     // an existing file, read and write, nothing truncated
-  OpenAlways  // open an existing file or create an empty one, read and write
+  Read,        // an existing file, read only; other readers are allowed
+  Write,       // create or truncate, write only
+  ReadWrite,   // create or truncate, read and write
+  Update,      // an existing file, read and write, nothing truncated
+  OpenAlways,  // open an existing file or create an empty one, read and write
+  CreateNew    // create a file that does not exist yet, write only; fails when
+               // the name exists in any form (a file, a folder, a link)
 };
 
 // An open file. Reads and writes move the current position.
@@ -65,6 +67,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Opens a regular file; null for anything else (a folder, a device, a
+  // pipe), for a missing file in the modes that need one, and when access
+  // is denied. Never waits for another program.
   virtual std::unique_ptr<File> Open(std::u16string_view path, OpenMode mode) = 0;
   virtual bool FileExists(std::u16string_view path) const = 0;
   virtual bool DirectoryExists(std::u16string_view path) const = 0;
@@ -87,13 +92,35 @@ class FileSystem {
 // Creates a folder and every missing parent.
 bool CreateDirectories(FileSystem& fs, std::u16string_view path);
 
-// Reads a whole file; nullopt when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string_view path);
+// Why a file could not be read.
+enum class FileReadError {
+  None,
+  Missing,     // no such file
+  Unreadable,  // there, but no regular file, or access denied, or a read failed
+  TooLarge,    // larger than the reader takes
+};
+// "no such file", "cannot be read", "too large".
+const char* FileReadErrorText(FileReadError error);
+
+// What a reader takes when its format sets no smaller limit.
+inline constexpr uint64_t kDefaultReadLimit = 16ull << 20;
+
+// Opens a file for reading that holds at most maxBytes; null (with the
+// reason in *error) otherwise.
+std::unique_ptr<File> OpenForReading(FileSystem& fs, std::u16string_view path, uint64_t maxBytes,
+                                     FileReadError* error = nullptr);
+
+// Reads a whole file of at most maxBytes; nullopt (with the reason in
+// *error) when it cannot be opened or read, or is larger.
+std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string_view path,
+                                                  uint64_t maxBytes = kDefaultReadLimit,
+                                                  FileReadError* error = nullptr);
 
 // Replaces path with the given bytes so that a crash or a full disk never
-// leaves a half-written file: the data goes into a temporary file beside the
-// target, is committed, and then renamed over it. On failure the old file is
-// untouched and false is returned.
+// leaves a half-written file: the data goes into a temporary file of a
+// unique name beside the target, created exclusively (an existing file or
+// link of that name is never opened), is committed, and then renamed over
+// the target. On failure the old file is untouched and false is returned.
 bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size);
 
 // The folder part of a path including its last backslash ("" without one).

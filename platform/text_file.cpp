@@ -26,6 +26,7 @@ bool Utf16TextReader::Fill() {
   const int64_t got = file_->Read(buffer_.data() + keep, kChunkBytes);
   buffer_.resize(keep + static_cast<size_t>(got > 0 ? got : 0));
   if (got <= 0) eof_ = true;
+  if (got < 0) failed_ = true;
   return got > 0;
 }
 

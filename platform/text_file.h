@@ -31,6 +31,8 @@ class Utf16TextReader {
   bool ReadMark();
   // False at the end of the file (nothing read).
   bool ReadLine(std::u16string* piece, size_t maxUnits = kLineBufferUnits - 1);
+  // True once a read of the file failed (the rest then reads as its end).
+  bool failed() const { return failed_; }
   // The byte offset in the file of the next code unit.
   int64_t Offset() const { return start_ + consumed_; }
   // Gives the file back to a caller that goes on with it.
@@ -44,6 +46,7 @@ class Utf16TextReader {
   std::vector<uint8_t> buffer_;
   size_t pos_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
   int64_t start_ = 0;     // the file's position when reading began
   int64_t consumed_ = 0;  // bytes handed out as code units since then
 };

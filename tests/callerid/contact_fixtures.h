@@ -16,19 +16,33 @@ namespace orvane::test {
 
 inline constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
 
-// The pinyin table built by this project.
-inline std::vector<uint8_t> BuiltPinyinTable() {
-  std::ifstream in(ORVANE_PINYIN_TABLE_FILE, std::ios::binary);
+inline std::vector<uint8_t> HostFileBytes(const char* path) {
+  std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
 }
 
-inline void InstallPinyinTable(TestDevice& phone) {
+// The pinyin table and the reading table built by this project.
+inline std::vector<uint8_t> BuiltPinyinTable() {
+  return HostFileBytes(ORVANE_PINYIN_TABLE_FILE);
+}
+inline std::vector<uint8_t> BuiltPinyinWords() {
+  return HostFileBytes(ORVANE_PINYIN_WORDS_FILE);
+}
+
+// Installs both into the program folder (without the reading table, names
+// are read character by character).
+inline void InstallPinyinTable(TestDevice& phone, bool withWords = true) {
   const auto bytes = BuiltPinyinTable();
   ASSERT_EQ(bytes.size(), 45132u) << ORVANE_PINYIN_TABLE_FILE;
   ASSERT_TRUE(CreateDirectories(phone.files(), kProgramFolder));
   ASSERT_TRUE(WriteFileAtomically(phone.files(), std::u16string(kProgramFolder) + u"pyout.src",
                                   bytes.data(), bytes.size()));
+  if (!withWords) return;
+  const auto words = BuiltPinyinWords();
+  ASSERT_GT(words.size(), 1000u) << ORVANE_PINYIN_WORDS_FILE;
+  ASSERT_TRUE(WriteFileAtomically(phone.files(), std::u16string(kProgramFolder) + u"pyword.src",
+                                  words.data(), words.size()));
 }
 
 inline ContactItem Person(

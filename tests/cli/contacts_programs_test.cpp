@@ -2,6 +2,9 @@
 // and changes reaching other processes of the same phone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 
 #include "device/device.h"
@@ -164,6 +167,57 @@ TEST_F(ContactProgramsTest, ImportWarningsNameTheCardsLeftOut) {
   EXPECT_TRUE(Has(r.err, "warning: card 2: no name and no number")) << r.err;
   EXPECT_TRUE(Has(r.err, "warning: card 3: photo given as a link")) << r.err;
   EXPECT_TRUE(Has(r.err, "warning: card 3: no END:VCARD")) << r.err;
+}
+
+TEST_F(ContactProgramsTest, NamesAreSearchedAsTheyAreRead) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::filesystem::path file = dir_.path() / "names.vcf";
+  std::ofstream(file, std::ios::binary)
+      << "BEGIN:VCARD\nFN:曾小贤\nTEL;CELL:13900000001\nEND:VCARD\n"
+         "BEGIN:VCARD\nFN:单田芳\nTEL;CELL:13900000002\nEND:VCARD\n"
+         "BEGIN:VCARD\nFN:Smith\\, John\nTEL:13900000003\nEND:VCARD\n";
+  const auto imported = Phone({"contacts", "import", file.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_TRUE(Has(Phone({"contacts", "list"}).out, "  Smith, John\n"));
+  const auto zeng = Ctl({"contacts", "search", "--full", "9364"});
+  EXPECT_EQ(zeng.out, "曾小贤  ZENG XIAO XIAN  [9364]94269426  mobile 13900000001\n") << zeng.err;
+  const auto shan = Ctl({"contacts", "search", "--full", "7426"});
+  EXPECT_EQ(shan.out, "单田芳  SHAN TIAN FANG  [7426]84263264  mobile 13900000002\n") << shan.err;
+  EXPECT_EQ(Ctl({"contacts", "search", "--full", "2364"}).out, "");  // not CENG
+}
+
+TEST_F(ContactProgramsTest, WhatIsNoVCardIsRefusedClearly) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::filesystem::path text = dir_.path() / "notes.txt";
+  std::ofstream(text) << "just some notes\n";
+  const std::filesystem::path empty = dir_.path() / "empty.vcf";
+  std::ofstream(empty) << "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n";
+  const std::filesystem::path pipe = dir_.path() / "pipe.vcf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::filesystem::path photo = dir_.path() / "photo.jpg";
+  std::ofstream(photo) << "not a picture";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"contacts", "import", text.string()}, "holds no vCard"},
+      {{"contacts", "import", empty.string()}, "holds no card with a contact"},
+      {{"contacts", "import", "/"}, "cannot read /: a folder, not a file"},
+      {{"contacts", "import", dir_.path().string()}, "a folder, not a file"},
+      {{"contacts", "import", "/dev/zero"}, "not a regular file"},
+      {{"contacts", "import", pipe.string()}, "not a regular file"},
+      {{"contacts", "import", (dir_.path() / "missing.vcf").string()}, "No such file"},
+      {{"contacts", "add", "Anna", "--photo", photo.string()}, "is not a picture"},
+      {{"contacts", "add", "Anna", "--photo", "/dev/zero"}, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = Phone(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[2];
+    EXPECT_TRUE(Has(r.err, c.message)) << c.args[2] << ": " << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.args[2];
+  }
+  EXPECT_EQ(Phone({"contacts", "list"}).out, "");  // nothing was saved
 }
 
 TEST_F(ContactProgramsTest, NotificationsReachASubscriberInAnotherProcess) {

@@ -2,7 +2,11 @@
 // notifications and clock, as a user runs them on a device folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "device/device.h"
 #include "firewall/ring_settings.h"
@@ -91,6 +95,86 @@ TEST_F(FirewallProgramsTest, RulesPrintsTheFileInForceOrTheOneNamed) {
   const auto missing = Ctl({"rules", "profiles\\Gone.ini"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(Has(missing.err, "cannot read \\Program Files\\Orvane\\profiles\\Gone.ini"));
+}
+
+TEST_F(FirewallProgramsTest, FilesThatCannotBeReadAreReportedNotShownAsDefaults) {
+  const std::filesystem::path folder = root() / "Program Files" / "Orvane";
+  std::filesystem::create_directories(folder);
+  const auto plant = [&](const char* name, const std::string& bytes) {
+    std::filesystem::remove(folder / name);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  };
+  const auto fifo = [&](const char* name) {
+    std::filesystem::remove(folder / name);
+    ASSERT_EQ(::mkfifo((folder / name).c_str(), 0644), 0);
+  };
+  const auto sparse = [&](const char* name) {
+    plant(name, "");
+    std::filesystem::resize_file(folder / name, 100ull << 30);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> plantIt;
+    std::vector<std::string> command;
+    const char* message;
+  } cases[] = {
+      {"UTF-8 rules",
+       [&] { plant("ringlyn.ini", "I3\r\nEnd\r\n"); },
+       {"rules"},
+       "no UTF-16 byte-order mark"},
+      {"random rules",
+       [&] { plant("ringlyn.ini", "\x91\x03\xC7garbage"); },
+       {"classify", "1"},
+       "no UTF-16 byte-order mark"},
+      {"a pipe as rules", [&] { fifo("ringlyn.ini"); }, {"rules"}, "cannot be read"},
+      {"100 GB rules", [&] { sparse("ringlyn.ini"); }, {"rules"}, "larger than 8 MB"},
+      {"UTF-8 schedule",
+       [&] { plant("timer.ini", "I0\r\nEND\r\n"); },
+       {"schedule"},
+       "no UTF-16 byte-order mark"},
+      {"a pipe as schedule", [&] { fifo("timer.ini"); }, {"schedule"}, "cannot be read"},
+      {"random 86.dat",
+       [&] { plant("86.dat", "\x13\x9A\xF0garbage"); },
+       {"area", "13800138000"},
+       "could not be loaded"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"ringlyn.ini", "timer.ini", "86.dat"}) {
+      std::filesystem::remove(folder / name);
+    }
+    c.plantIt();
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = Ctl(c.command);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_TRUE(Has(r.err, c.message)) << c.what << ": " << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+  }
+  // A profile in force that cannot be read is reported too, not replaced silently.
+  UseWorkProfile();
+  plant("profiles/Work.ini", "I1\r\n");
+  plant("ringlyn.ini", "");
+  const auto r = Ctl({"rules"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(Has(r.err, "cannot read the profile in force")) << r.err;
+}
+
+TEST_F(FirewallProgramsTest, AMissingProfileInForceMeansTheMainDataFile) {
+  ASSERT_TRUE(CreateDirectories(device_->files(), u"\\Program Files\\Orvane"));
+  test::WriteUtf16File(device_->files(), u"\\Program Files\\Orvane\\ringlyn.ini",
+                       {"I4", "U", "H11Main rule", "E", "End"});
+  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "CurrentProfile", "REG_SZ",
+                   "\\Program Files\\Orvane\\profiles\\Gone.ini"})
+                .exitCode,
+            0);
+  const auto r = Ctl({"rules"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // As switching to it would: the main data file, read.
+  EXPECT_TRUE(Has(r.out,
+                  "file: \\Program Files\\Orvane\\ringlyn.ini (the profile in force "
+                  "\\Program Files\\Orvane\\profiles\\Gone.ini is missing"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "symbol: 4")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Main rule")) << r.out;
 }
 
 TEST_F(FirewallProgramsTest, ScheduleListsEntriesWithTargetsAndNextStarts) {

@@ -1,6 +1,8 @@
 // The programs as a user runs them, on a device folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "tests/support/run_program.h"
@@ -115,6 +117,14 @@ TEST_F(ProgramsTest, RegistryToolRejectsBadInputClearly) {
   } cases[] = {
       {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "12x"}, 1, "DWORD"},
       {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "4294967296"}, 1, "DWORD"},
+      {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "18446744073709551615"}, 1, "DWORD"},
+      {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "-2147483649"}, 1, "DWORD"},
+      {{"contacts", "delete", "-18446744073709551615"}, 1, "bad contact identifier"},
+      {{"contacts", "delete", "-1"}, 1, "bad contact identifier"},
+      {{"sim", "delete", "18446744073709551617"}, 1, "bad index"},
+      {{"clock", "shift", "9223372036854775807"}, 1, "bad number of seconds"},
+      {{"clock", "shift", "1500000000000"}, 1, "between the years 1601 and 30827"},
+      {{"clock", "shift", "-20000000000"}, 1, "between the years 1601 and 30827"},
       {{"reg", "set", "HKCU\\X", "V", "REG_BINARY", "0g"}, 1, "hex"},
       {{"reg", "set", "HKCU\\X", "V", "REG_MULTI_SZ", "a"}, 1, "unknown type"},
       {{"reg", "query", "HKCU\\Nope"}, 1, "does not exist"},
@@ -201,6 +211,61 @@ TEST_F(ProgramsTest, ToolsRefuseAFolderWithoutAPhone) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("no device"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "phone" / ".device"));
+}
+
+TEST_F(ProgramsTest, AnEmptyDeviceFolderIsRefusedByEveryProgram) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  const auto orvane = RunProgram(BuiltProgram("app/orvane"), {"--device", ""});
+  const auto create = RunProgram(BuiltProgram("phone/orvane-phone"), {"--device", "", "create"});
+  const auto ctl = RunProgram(BuiltProgram("ctl/orvanectl"), {"--device=", "rules"});
+  std::filesystem::current_path(cwd);
+  for (const auto* r : {&orvane, &create, &ctl}) {
+    EXPECT_EQ(r->exitCode, 2);
+    EXPECT_NE(r->err.find("--device needs a folder"), std::string::npos) << r->err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / ".device"));  // no phone made here
+}
+
+TEST_F(ProgramsTest, AReadOnlyPhoneCanStillBeRead) {
+  if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "needs root to read the phone as another user";
+  }
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "add", "Anna", "--mobile", "13912345678"}).exitCode, 0);
+  StartAndStopOrvane();  // the data files are installed
+  // Another user may read the phone but write nothing of it.
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  const auto asNobody = [&](const std::string& program, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                               BuiltProgram(program), "--device", device()});
+    return RunProgram("/usr/bin/setpriv", args);
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    const char* shows;
+  } queries[] = {
+      {"ctl/orvanectl", {"rules"}, "Unknown rule"},
+      {"ctl/orvanectl", {"contacts", "list"}, "Anna"},
+      {"ctl/orvanectl", {"classify", "13912345678"}, "contact \"Anna\""},
+      {"ctl/orvanectl", {"area", "13800138000"}, "\n"},
+      {"ctl/orvanectl", {"schedule"}, "no schedule entries"},
+      {"phone/orvane-phone", {"info"}, "os version"},
+      {"phone/orvane-phone", {"reg", "query", "HKCU\\Software\\Kestrum"}, "AutoUpdate"},
+      {"phone/orvane-phone", {"contacts", "list"}, "Anna"},
+  };
+  for (const auto& q : queries) {
+    const auto r = asNobody(q.program, q.args);
+    EXPECT_EQ(r.exitCode, 0) << q.args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find(q.shows), std::string::npos) << q.args[0] << ": " << r.out;
+  }
+  // A change is refused, and says so.
+  const auto set = asNobody("phone/orvane-phone",
+                            {"reg", "set", "HKCU\\Software\\Kestrum", "X", "REG_DWORD", "1"});
+  EXPECT_EQ(set.exitCode, 1);
 }
 
 TEST_F(ProgramsTest, CreateChoosesTheOlderPlatform) {

@@ -129,7 +129,10 @@ TEST(VCardTest, DamagedFilesAreReadAsFarAsTheyGo) {
       {"bad base64 photo", "BEGIN:VCARD\nFN:A\nPHOTO;ENCODING=b:@@@\nEND:VCARD\n", {"A"}, 1},
       {"photo link", "BEGIN:VCARD\nFN:A\nPHOTO;VALUE=uri:http://x/y.jpg\nEND:VCARD\n", {"A"}, 1},
       {"unknown charset", "BEGIN:VCARD\nFN;CHARSET=NO-SUCH:A\nEND:VCARD\n", {"A"}, 1},
-      {"bad utf-8", "BEGIN:VCARD\nFN;CHARSET=UTF-8:\xFF\xFE\nEND:VCARD\n", {"\xC3\xBF\xC3\xBE"}, 1},
+      {"bad utf-8",
+       "BEGIN:VCARD\nFN;CHARSET=UTF-8:\xFF\xFE\nEND:VCARD\n",
+       {"\xEF\xBF\xBD\xEF\xBF\xBD"},
+       1},
       {"seven untyped numbers",
        "BEGIN:VCARD\nFN:A\nTEL:1\nTEL:2\nTEL:3\nTEL:4\nTEL:5\nTEL:6\nTEL:7\nEND:VCARD\n",
        {"A"},
@@ -166,6 +169,83 @@ TEST(VCardTest, UnicodeFilesWithAndWithoutMark) {
     EXPECT_EQ(got.contacts[0].fileAs, u"张三");
     EXPECT_EQ(got.contacts[0].number(Field::Mobile), u"139");
   }
+}
+
+TEST(VCardTest, ValuesAreReadAsRealPhonesWriteThem) {
+  struct Case {
+    const char* what;
+    std::string card;  // the lines between BEGIN and END
+    std::u16string name;
+    std::vector<std::pair<Field, std::u16string>> numbers;
+    size_t warnings;
+  } cases[] = {
+      {"escaped FN", "FN:Smith\\, John\\; Jr.\n", u"Smith, John; Jr.", {}, 0},
+      {"typed numbers first",
+       "FN:A\nTEL:1\nTEL;CELL:2\nTEL;TYPE=HOME:3\nTEL:4\n",
+       u"A",
+       {{Field::Mobile, u"2"}, {Field::Home, u"3"}, {Field::Work, u"1"}, {Field::Home2, u"4"}},
+       0},
+      {"iPhone labels",
+       "FN:A\nitem1.TEL:1\nitem1.X-ABLabel:_$!<Mobile>!$_\nitem2.TEL;type=pref:2\n"
+       "item2.X-ABLabel:_$!<HomeFAX>!$_\nitem3.X-ABLabel:\xE6\x89\x8B\xE6\x9C\xBA\nitem3.TEL:3\n"
+       "item4.TEL:4\nitem4.X-ABLabel:Dacha\nITEM5.TEL:5\nitem5.X-ABLABEL:_$!<Pager>!$_\n",
+       u"A",
+       {{Field::Mobile, u"1"},
+        {Field::HomeFax, u"2"},
+        {Field::Home, u"3"},  // 手机 (mobile), but the mobile field is taken
+        {Field::Pager, u"5"},
+        {Field::Work, u"4"}},  // a label of the user's own: no type
+       0},
+      {"a soft break before a folded line",
+       "FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:=E5=BC=A0=\r\n =E4=B8=89\n",
+       u"张三",
+       {},
+       0},
+      {"one bad byte in UTF-8", "FN:\xE5\xBC\xA0\xFF\xE4\xB8\x89\n", u"张\uFFFD三", {}, 1},
+      {"one bad byte, declared UTF-8",
+       "FN;CHARSET=UTF-8:Jos\xC3\xA9 \xC0\n",
+       u"José \uFFFD",
+       {},
+       1},
+      {"GB18030 without a character set", "FN:\xD5\xC5\xC8\xFD\n", u"张三", {}, 0},
+      {"Latin-1 without a character set", "FN:Jos\xE9\n", u"José", {}, 0},
+      {"a name too long", "FN:" + std::string(300, 'A') + "\n", std::u16string(259, u'A'), {}, 1},
+      {"cut before a surrogate pair",
+       "FN:" + std::string(258, 'A') +
+           "\xF0\x9F\x98\x80"
+           "B\n",
+       std::u16string(258, u'A'),
+       {},
+       1},
+  };
+  for (const Case& c : cases) {
+    const auto got = ParseVCards("BEGIN:VCARD\n" + c.card + "END:VCARD\n");
+    ASSERT_EQ(got.contacts.size(), 1u) << c.what;
+    const ContactItem& item = got.contacts[0];
+    EXPECT_EQ(item.fileAs, c.name) << c.what;
+    size_t numbers = 0;
+    for (const std::u16string& n : item.numbers) numbers += !n.empty();
+    EXPECT_EQ(numbers, c.numbers.size()) << c.what;
+    for (const auto& [field, number] : c.numbers) {
+      EXPECT_EQ(item.number(field), number) << c.what << ' ' << static_cast<int>(field);
+    }
+    EXPECT_EQ(got.warnings.size(), c.warnings) << c.what;
+  }
+}
+
+TEST(VCardTest, APhotoThatIsNoPictureIsLeftOut) {
+  const std::string file =
+      "BEGIN:VCARD\nFN:A\nPHOTO;ENCODING=b:AQID\nEND:VCARD\n"
+      "BEGIN:VCARD\nFN:B\nPHOTO;ENCODING=b:R0lGOA==\nEND:VCARD\n";
+  const auto isGif = [](std::span<const uint8_t> bytes) {
+    return bytes.size() >= 3 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F';
+  };
+  const auto got = ParseVCards(file, isGif);
+  ASSERT_EQ(got.contacts.size(), 2u);
+  EXPECT_EQ(got.cards, 2);
+  EXPECT_FALSE(got.contacts[0].picture);
+  ASSERT_TRUE(got.contacts[1].picture);
+  EXPECT_EQ(got.warnings, std::vector<std::string>{"card 1: photo is not a picture, left out"});
 }
 
 TEST(VCardTextTest, QuotedPrintableAndBase64) {

@@ -119,6 +119,15 @@ TEST_F(NumberVoiceTest, AClipIsNeverReadPastItsEnd) {
   EXPECT_EQ(ClipSequence(), (std::vector<uint8_t>{0x13, 0x1A}));
 }
 
+TEST_F(NumberVoiceTest, AHugeOrStrangeClipIsLeftOut) {
+  WriteAllClips();
+  phone_.PlantSparseFile(NumberVoice::ClipPath(kFolder, 5), 100ull << 30);
+  phone_.PlantPipe(NumberVoice::ClipPath(kFolder, 6));
+  EXPECT_EQ(voice_.Load(fs(), kFolder), 9);
+  EXPECT_FALSE(voice_.HasClip(5));
+  EXPECT_FALSE(voice_.HasClip(6));
+}
+
 TEST_F(NumberVoiceTest, AnEmptyFirstClipDoesNotLeadToASecondHeader) {
   WriteAllClips();
   WriteClip(0, 0x10, 0);

@@ -34,7 +34,7 @@ class TestEvent : public TimeEvent {
     return result_;
   }
   bool Save(Utf16TextWriter&) const override { return true; }
-  bool Load(Utf16TextReader&) override { return true; }
+  bool Load(const std::vector<std::u16string>&) override { return true; }
   std::u16string Describe() const override { return {}; }
   int Persistent() const override { return 2; }
 
@@ -162,6 +162,44 @@ TEST_F(TimeEventQueueTest, SettingTheClockResortsAndRearms) {
   ASSERT_TRUE(actions_.WaitForCalls(4));
   EXPECT_EQ(actions_.calls().back(), "switch \\Program Files\\Orvane\\profiles\\B.ini");
   queue->SetListener(nullptr);
+}
+
+TEST_F(TimeEventQueueTest, AnEntryFiresAgainWhenTheClockIsSetBackBeforeIt) {
+  WriteTimer({{9, 5, kEveryDay, "PROFILE_ALLMUTE"}});
+  auto queue = MakeQueue();
+  ASSERT_TRUE(Eventually([&] { return !phone_.device().notifications().List().empty(); }));
+  phone_.clock().Advance(5 * 60 * 1000);  // 09:05
+  ASSERT_TRUE(actions_.WaitForCalls(1));
+  // Back to 09:04, then on to 09:05 again: the same start comes round once more.
+  ASSERT_TRUE(phone_.clock().SetLocal(At(9, 4)));
+  // Armed again for today's 09:05, not tomorrow's.
+  ASSERT_TRUE(Eventually([&] {
+    for (const auto& n : phone_.device().notifications().List()) {
+      if (n.kind == NotificationKind::Time && n.localTime.day == 2 && n.localTime.hour == 9 &&
+          n.localTime.minute == 5) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  EXPECT_EQ(actions_.calls().size(), 1u);  // not before its time
+  phone_.clock().Advance(60 * 1000);
+  ASSERT_TRUE(actions_.WaitForCalls(2));
+  EXPECT_EQ(actions_.calls(), (std::vector<std::string>{"mode 1", "mode 1"}));
+}
+
+TEST_F(TimeEventQueueTest, AScheduleFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string utf8 = "I0\r\nH1Profile:A\r\nD7:0:0\r\nEND\r\n";
+  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, utf8.data(), utf8.size()));
+  auto queue = MakeQueue();
+  EXPECT_NE(queue->scheduleProblem().find("byte-order mark"), std::string::npos);
+  auto entry = std::make_unique<ScheduleEntry>(&actions_, kFolder);
+  entry->SetTime(10, 0);
+  entry->dayMask = kEveryDay;
+  queue->AddEvent(std::move(entry), true, false);
+  EXPECT_FALSE(queue->Save());
+  EXPECT_EQ(ReadWholeFile(phone_.files(), kTimer), std::vector<uint8_t>(utf8.begin(), utf8.end()));
 }
 
 TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {

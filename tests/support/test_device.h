@@ -22,6 +22,12 @@ class TestDevice {
 
   // Opens the same folder again, as another process would.
   std::unique_ptr<device::Device> OpenAgain() const;
+  // Puts a sparse file of that size at a device path (its folder must exist):
+  // huge on paper, nothing on disk.
+  void PlantSparseFile(std::u16string_view path, uint64_t size);
+  // Puts a named pipe at a device path: opening it for reading would wait
+  // for a writer.
+  void PlantPipe(std::u16string_view path);
 
  private:
   TempDir dir_;

@@ -15,6 +15,7 @@ struct GroupRule {};
 
 namespace {
 
+constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kTable[] = u"\\Program Files\\Orvane\\pyout.src";
 
 // A plain list of contacts as the directory.
@@ -47,7 +48,7 @@ class ContactListModelTest : public ::testing::Test {
                                           std::vector<ListedNumber> listed = {},
                                           ListFilter filter = {}) {
     auto model =
-        std::make_unique<ContactListModel>(&phone_.files(), kTable, flags, fullSpelling, true);
+        std::make_unique<ContactListModel>(&phone_.files(), kFolder, flags, fullSpelling, true);
     model->Fill(directory_, listed, filter);
     model->WaitIndexed();
     return model;
@@ -139,6 +140,62 @@ TEST_F(ContactListModelTest, KeyboardLettersMustBeTheLetterAtTheirPlace) {
     auto model = Model(c.full);
     Type(*model, c.keys);
     EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, SurnamesAndWordsAreSearchedAsTheyAreRead) {
+  for (const char16_t* name : {u"曾小贤", u"单田芳", u"重庆银行", u"厦门", u"张三"}) {
+    directory_.Add(name);
+  }
+  struct Case {
+    bool full;
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {true, u"9364", {u"曾小贤"}},         // ZENG
+      {true, u"2364", {}},                  // CENG, the character's everyday reading
+      {true, u"7426", {u"单田芳"}},         // SHAN
+      {true, u"3268", {}},                  // DAN T
+      {true, u"24664", {u"重庆银行"}},      // CHONG
+      {true, u"4264", {u"重庆银行"}},       // the HANG of YIN HANG
+      {true, u"942636", {u"厦门"}},         // XIA MEN
+      {false, u"999", {u"曾小贤"}},         // Z X X
+      {false, u"78", {u"单田芳"}},          // S T
+      {false, u"2", {u"重庆银行"}},         // C
+      {false, u"z", {u"张三", u"曾小贤"}},  // the shorter name first
+      {false, u"c", {u"重庆银行"}},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(c.full);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, LettersBeyondAToZHaveTheirKeys) {
+  for (const char16_t* name : {u"José", u"Müller", u"Иванов", u"Ёлкин", u"ＡＢＣ Ltd"}) {
+    directory_.Add(name);
+  }
+  struct Case {
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {u"5673", {u"José"}},
+      {u"685537", {u"Müller"}},
+      {u"422552", {u"Иванов"}},  // И 4, В 2, А 2, Н 5, О 5, В 2 on the Russian keypad
+      {u"34445", {u"Ёлкин"}},    // Ё on the key of Е
+      {u"222", {u"ＡＢＣ Ltd"}},
+      {u"jos\u00e9", {u"José"}},  // keyboard letters: é counts as e
+      {u"mu", {u"Müller"}},
+      {u"ив", {u"Иванов"}},
+      {u"ИГ", {}},  // Г shares the key of В, but is not the letter there
+      {u"ел", {u"Ёлкин"}},
+      {u"ａｂ", {u"ＡＢＣ Ltd"}},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(true);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << ToUtf8(c.keys);
   }
 }
 
@@ -281,6 +338,7 @@ TEST_F(ContactListModelTest, CheckMarksAndRemovedEntries) {
 
 TEST_F(ContactListModelTest, WithoutThePinyinTableOnlyLatinNamesAreFound) {
   ASSERT_TRUE(phone_.files().DeleteFile(kTable));
+  ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyword.src"));
   directory_.Add(u"张三");
   directory_.Add(u"Zed 3");
   auto model = Model(true);
@@ -331,7 +389,7 @@ class GatedFiles : public FileSystem {
 TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
   directory_.Add(u"Anna");
   GatedFiles gated(phone_.files());
-  ContactListModel model(&gated, kTable, kListGroupedContacts, true, true);
+  ContactListModel model(&gated, kFolder, kListGroupedContacts, true, true);
   std::atomic<int> indexed{0};
   model.SetIndexedListener([&] { ++indexed; });
   model.Fill(directory_, {}, {});
@@ -349,7 +407,8 @@ TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
 TEST_F(ContactListModelTest, IndexingStopsWhenTheListIsRefilledOrDestroyed) {
   for (int i = 0; i < 200; ++i) directory_.Add(u"张三李四" + ToU16(std::to_string(i)));
   GatedFiles gated(phone_.files());
-  auto model = std::make_unique<ContactListModel>(&gated, kTable, kListGroupedContacts, true, true);
+  auto model =
+      std::make_unique<ContactListModel>(&gated, kFolder, kListGroupedContacts, true, true);
   model->Fill(directory_, {}, {});
   gated.Release();
   model->Fill(directory_, {}, {});  // stops and waits for the first run
