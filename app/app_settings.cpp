@@ -1,8 +1,9 @@
 #include "app/app_settings.h"
 
 #include "app/password_hash.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -265,8 +266,7 @@ uint32_t AppSettings::ThemeColour(uint32_t index) const {
   const auto value =
       ReadValue(*platform_.registry, Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor");
   if (!value || value->data.size() / 4 <= index) return kWhite;
-  const uint8_t* p = value->data.data() + index * 4;
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+  return ReadLe32(value->data.data() + index * 4);
 }
 
 void AppSettings::SetPassword(std::u16string_view plain) {

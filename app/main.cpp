@@ -11,8 +11,8 @@
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
+#include "base/text.h"
 #include "device/device.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 
 namespace {

@@ -1,8 +1,10 @@
-#include "platform/crypto.h"
+#include "base/crypto.h"
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+
+#include "base/ascii.h"
 
 namespace orvane {
 namespace {
@@ -165,16 +167,10 @@ std::string ToHex(const uint8_t* data, size_t size) {
 }
 
 bool FromHex(std::string_view hex, std::vector<uint8_t>* out) {
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   if (hex.size() % 2 != 0) return false;
   out->clear();
   for (size_t i = 0; i < hex.size(); i += 2) {
-    const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    const int hi = HexDigitValue(hex[i]), lo = HexDigitValue(hex[i + 1]);
     if (hi < 0 || lo < 0) return false;
     out->push_back(static_cast<uint8_t>(hi << 4 | lo));
   }

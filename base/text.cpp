@@ -1,52 +1,90 @@
-#include "platform/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace orvane {
 
+char32_t DecodeUtf8(std::string_view text, size_t* pos) {
+  const auto lead = static_cast<unsigned char>(text[*pos]);
+  size_t length = 0;
+  char32_t cp = 0;
+  if (lead < 0x80) {
+    ++*pos;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    ++*pos;  // a stray continuation byte or an invalid lead byte
+    return kInvalidUtf8;
+  }
+  if (*pos + length > text.size()) {
+    ++*pos;
+    return kInvalidUtf8;
+  }
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[*pos + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++*pos;
+      return kInvalidUtf8;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++*pos;  // an overlong form, a surrogate or beyond Unicode
+    return kInvalidUtf8;
+  }
+  *pos += length;
+  return cp;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (DecodeUtf8(text, &i) == kInvalidUtf8) return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
 std::u16string ToU16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0xFFFD;
-    size_t len = 1;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b0 & 0x07;
-    } else {
-      len = 0;  // stray continuation or invalid lead byte
-    }
-    bool ok = len > 0 && i + len <= utf8.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(utf8[i + k]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!ok || (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t cp = DecodeUtf8(utf8, &i);
+    if (cp == kInvalidUtf8) {
       out.push_back(u'\uFFFD');
-      i += 1;
-      continue;
-    }
-    if (cp >= 0x10000) {
+    } else if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
       out.push_back(static_cast<char16_t>(cp));
     }
-    i += len;
   }
   return out;
 }
@@ -63,21 +101,7 @@ std::string ToUtf8(std::u16string_view text) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = 0xFFFD;  // lone surrogate
     }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    AppendUtf8(out, cp);
   }
   return out;
 }
@@ -164,14 +188,14 @@ std::u16string FormatV(std::u16string_view format, std::initializer_list<FormatA
       if (format[i] == u'0') zero = true;
     }
     size_t width = 0;
-    for (; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i) {
+    for (; i < format.size() && IsAsciiDigit(format[i]); ++i) {
       width = std::min<size_t>(width * 10 + (format[i] - u'0'), 4096);
     }
     bool has_precision = false;
     size_t precision = 0;
     if (i < format.size() && format[i] == u'.') {
       has_precision = true;
-      for (++i; i < format.size() && format[i] >= u'0' && format[i] <= u'9'; ++i) {
+      for (++i; i < format.size() && IsAsciiDigit(format[i]); ++i) {
         precision = std::min<size_t>(precision * 10 + (format[i] - u'0'), 4096);
       }
     }
@@ -242,7 +266,7 @@ bool ScanDecimal(std::u16string_view text, uint64_t limit, bool* negative, uint6
   }
   *magnitude = 0;
   bool any = false;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+  for (; i < text.size() && IsAsciiDigit(text[i]); ++i) {
     any = true;
     const unsigned digit = text[i] - u'0';
     *magnitude = *magnitude > (limit - digit) / 10 ? limit : *magnitude * 10 + digit;
@@ -293,24 +317,6 @@ std::vector<std::u16string> SplitFields(std::u16string_view text, std::u16string
 std::u16string_view CutAtLineEnd(std::u16string_view text) {
   const size_t end = text.find_first_of(u"\r\n");
   return end == std::u16string_view::npos ? text : text.substr(0, end);
-}
-
-char16_t AsciiLower(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? c - u'A' + u'a' : c;
-}
-
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-std::u16string AsciiLowerCopy(std::u16string_view text) {
-  std::u16string out(text);
-  for (auto& c : out) c = AsciiLower(c);
-  return out;
 }
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {

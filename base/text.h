@@ -8,10 +8,24 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii.h"
+
 namespace orvane {
 
+// UTF-8 to UTF-16; each byte of a malformed sequence becomes U+FFFD.
 std::u16string ToU16(std::string_view utf8);
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
+
+inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
+// Decodes the code point that starts at text[*pos] (pos < size) and moves
+// *pos past it. A malformed sequence (a stray or invalid byte, a cut-off or
+// overlong sequence, a surrogate, a value beyond U+10FFFF) gives
+// kInvalidUtf8 and moves *pos on by one byte.
+char32_t DecodeUtf8(std::string_view text, size_t* pos);
+bool IsValidUtf8(std::string_view text);
+// Appends a code point (at most U+10FFFF) as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
 
 // One argument of Format: an integer, a text or a single code unit.
 class FormatArg {
@@ -69,11 +83,6 @@ std::vector<std::u16string> SplitFields(std::u16string_view text, std::u16string
 
 // The text up to (not including) the first CR or LF.
 std::u16string_view CutAtLineEnd(std::u16string_view text);
-
-// ASCII-only case folding comparisons, as the phone's file and registry names use.
-char16_t AsciiLower(char16_t c);
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
-std::u16string AsciiLowerCopy(std::u16string_view text);
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix);
 

@@ -1,4 +1,5 @@
-#include "platform/text_file.h"
+#include "base/text_file.h"
+#include "base/little_endian.h"
 
 namespace orvane {
 
@@ -8,12 +9,6 @@ constexpr size_t kChunkBytes = 8192;
 
 Utf16TextReader::Utf16TextReader(std::unique_ptr<File> file)
     : file_(std::move(file)), start_(file_->Position()) {}
-
-std::unique_ptr<Utf16TextReader> Utf16TextReader::Open(FileSystem& fs, std::u16string_view path) {
-  auto file = fs.Open(path, OpenMode::Read);
-  if (!file) return nullptr;
-  return std::make_unique<Utf16TextReader>(std::move(file));
-}
 
 bool Utf16TextReader::Fill() {
   if (eof_) return false;
@@ -33,7 +28,7 @@ bool Utf16TextReader::NextUnit(char16_t* unit) {
   while (buffer_.size() - pos_ < 2) {
     if (!Fill()) return false;
   }
-  *unit = static_cast<char16_t>(buffer_[pos_] | (buffer_[pos_ + 1] << 8));
+  *unit = ReadLe16(&buffer_[pos_]);
   pos_ += 2;
   consumed_ += 2;
   return true;
@@ -69,10 +64,6 @@ void Utf16TextWriter::Line(std::u16string_view text) {
   Append(u"\r\n");
 }
 
-bool Utf16TextWriter::Commit(FileSystem& fs, std::u16string_view path) const {
-  return WriteFileAtomically(fs, path, bytes_.data(), bytes_.size());
-}
-
 std::vector<uint8_t> ToUtf16LeBytes(std::u16string_view text) {
   std::vector<uint8_t> out;
   out.reserve(text.size() * 2);
@@ -87,7 +78,7 @@ std::u16string FromUtf16LeBytes(const uint8_t* data, size_t size) {
   std::u16string out;
   out.reserve(size / 2);
   for (size_t i = 0; i + 1 < size; i += 2) {
-    out.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+    out.push_back(ReadLe16(data + i));
   }
   return out;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "base/file.h"
 
 namespace orvane {
 
@@ -22,8 +22,6 @@ inline constexpr size_t kLineBufferUnits = 260;
 class Utf16TextReader {
  public:
   explicit Utf16TextReader(std::unique_ptr<File> file);
-
-  static std::unique_ptr<Utf16TextReader> Open(FileSystem& fs, std::u16string_view path);
 
   // Skips the first two bytes without looking at them.
   void SkipMark();
@@ -57,8 +55,6 @@ class Utf16TextWriter {
   void Line(std::u16string_view text);
 
   const std::vector<uint8_t>& bytes() const { return bytes_; }
-  // Replaces the file atomically (see WriteFileAtomically).
-  bool Commit(FileSystem& fs, std::u16string_view path) const;
 
  private:
   std::vector<uint8_t> bytes_;

@@ -1,18 +1,11 @@
-#include "platform/wav.h"
+#include "base/wav.h"
 
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace orvane {
 namespace {
-
-uint16_t ReadLe16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void WriteLe16(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
 
 bool Fail(std::string* error, const char* reason) {
   if (error) *error = reason;
@@ -31,15 +24,6 @@ bool Consistent(const WavFormat& f, std::string* error) {
 }
 
 }  // namespace
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void WriteLe32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 uint32_t WavInfo::DurationMs() const {
   if (format.byteRate == 0) return 0;

@@ -47,7 +47,4 @@ std::optional<WavInfo> ParseWav(std::span<const uint8_t> bytes, std::string* err
 // A canonical header for dataBytes of samples in the format.
 std::vector<uint8_t> CanonicalWavHeader(const WavFormat& format, uint32_t dataBytes);
 
-uint32_t ReadLe32(const uint8_t* p);
-void WriteLe32(uint8_t* p, uint32_t value);
-
 }  // namespace orvane

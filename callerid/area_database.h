@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "callerid/area_chain_table.h"
 #include "callerid/area_entry.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 

@@ -1,4 +1,5 @@
 #include "callerid/name_spelling.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 
@@ -6,15 +7,14 @@ namespace orvane {
 
 std::u16string CharSpelling(char16_t c, const PinyinTable& table) {
   if (c >= kFirstPinyinChar && c <= kLastPinyinChar) return std::u16string(table.Syllable(c));
-  if (c >= u'0' && c <= u'9') return u"#";
-  if (c >= u'a' && c <= u'z') return std::u16string(1, static_cast<char16_t>(c - u'a' + u'A'));
-  if (c >= u'A' && c <= u'Z') return std::u16string(1, c);
+  if (IsAsciiDigit(c)) return u"#";
+  if (IsAsciiLetter(c)) return std::u16string(1, AsciiUpper(c));
   return {};
 }
 
 char16_t KeypadDigit(char16_t c) {
   static constexpr char16_t kDigits[] = u"22233344455566677778889999";
-  if (c >= u'A' && c <= u'Z') return kDigits[c - u'A'];
+  if (IsAsciiUpper(c)) return kDigits[c - u'A'];
   if (c == u'_') return u'1';
   return u'#';
 }

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/telephony.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
 bool IsKept(char16_t c) {
-  return c == u'+' || IsDigit(c);
+  return c == u'+' || IsAsciiDigit(c);
 }
 bool IsFormatting(char16_t c) {
   return c == u' ' || c == u'(' || c == u')' || c == u'-';
@@ -27,7 +24,8 @@ bool BeginsMobile(std::u16string_view n) {
 // prefixes that begin with 17 are all 179xx, so such a number is a mobile
 // number and not an IP prefix followed by six digits.
 bool IsMobile17x(std::u16string_view n) {
-  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' && std::all_of(n.begin(), n.end(), IsDigit);
+  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' &&
+         std::all_of(n.begin(), n.end(), IsAsciiDigit<char16_t>);
 }
 
 std::u16string First(std::u16string_view text, size_t count) {
@@ -58,7 +56,7 @@ int32_t ContactNumberKey(const char16_t* number, int length, int n) {
   const char16_t* end = p + count;
   if (p < end && *p == u'+') ++p;  // read as the sign of an unsigned number
   int64_t value = 0;
-  for (; p < end && IsDigit(*p); ++p) value = value * 10 + (*p - u'0');
+  for (; p < end && IsAsciiDigit(*p); ++p) value = value * 10 + (*p - u'0');
   return static_cast<int32_t>(static_cast<int64_t>(count) * 100000000 + value);
 }
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "base/text.h"
 #include "callerid/area_database.h"
 #include "ctl/ctl_commands.h"
 #include "platform/shell.h"
-#include "platform/text.h"
 
 namespace orvane::ctl {
 namespace {

@@ -5,9 +5,9 @@
 #include "app/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
+#include "base/text.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane::ctl {
@@ -17,7 +17,7 @@ constexpr char kUsage[] =
     "orvanectl contacts list | search [--full | --first-letter] KEYS  (KEYS: 1-9, # or letters)";
 
 bool IsKey(char c) {
-  return (c >= '1' && c <= '9') || c == '#' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return (c >= '1' && c <= '9') || c == '#' || IsAsciiLetter(c);
 }
 
 std::string Numbers(const Contact& c) {

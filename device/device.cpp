@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "base/log.h"
 #include "device/phone_defaults.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;

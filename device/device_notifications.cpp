@@ -3,8 +3,8 @@
 #include <unistd.h>
 #include <chrono>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace {

@@ -1,8 +1,8 @@
 #include "device/event_sound_log.h"
 
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "platform/wav.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "base/wav.h"
 
 namespace orvane::device {
 namespace {

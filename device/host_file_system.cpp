@@ -8,8 +8,8 @@
 #include <chrono>
 #include <system_error>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;

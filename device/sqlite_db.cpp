@@ -1,6 +1,6 @@
 #include "device/sqlite_db.h"
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 

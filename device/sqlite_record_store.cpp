@@ -2,10 +2,10 @@
 
 #include <system_error>
 
+#include "base/log.h"
+#include "base/text.h"
 #include "device/record_volume_file.h"
 #include "device/sqlite_record_database.h"
-#include "platform/log.h"
-#include "platform/text.h"
 
 namespace orvane::device {
 namespace {

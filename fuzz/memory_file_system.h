@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/file_system.h"
-#include "platform/text.h"
 #include "tests/platform/memory_file.h"
 
 namespace orvane::fuzz {

@@ -2,9 +2,9 @@
 #include <iterator>
 #include <ostream>
 
-#include "device/vcard.h"
+#include "base/text.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
+#include "phone/vcard.h"
 
 namespace orvane::phone {
 namespace {
@@ -50,8 +50,8 @@ int List(cli::CommandContext& context, ContactSession& session) {
 int Import(cli::CommandContext& context, ContactSession& session, const std::string& path) {
   const auto bytes = ReadHostFile(path);
   if (!bytes) return context.Fail("cannot read " + path);
-  const device::VCardImport cards = device::ParseVCards(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  const VCardImport cards =
+      ParseVCards(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   for (const std::string& warning : cards.warnings) context.err() << "warning: " << warning << '\n';
   int saved = 0;
   for (ContactItem item : cards.contacts) {

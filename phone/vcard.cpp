@@ -1,32 +1,16 @@
-#include "device/vcard.h"
+#include "phone/vcard.h"
 
 #include <algorithm>
 #include <optional>
 #include <set>
 
-#include "device/vcard_text.h"
-#include "platform/text.h"
+#include "base/text.h"
+#include "phone/vcard_text.h"
 
-namespace orvane::device {
+namespace orvane::phone {
 namespace {
 
 using Field = ContactNumberField;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -95,13 +79,13 @@ size_t HeadEnd(std::string_view line) {
 bool HeadHas(std::string_view line, std::string_view word) {
   const size_t end = HeadEnd(line);
   if (end == std::string_view::npos) return false;
-  return Upper(line.substr(0, end)).find(word) != std::string::npos;
+  return AsciiUpperCopy(line.substr(0, end)).find(word) != std::string::npos;
 }
 
 bool IsBase64Text(std::string_view line) {
   return !line.empty() && std::all_of(line.begin(), line.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/' || c == '=' || c == ' ' || c == '\t';
+    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '+' || c == '/' || c == '=' || c == ' ' ||
+           c == '\t';
   });
 }
 
@@ -180,26 +164,27 @@ std::optional<Property> ParseProperty(std::string_view line) {
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) {
     name.remove_prefix(dot + 1);  // "item1.TEL"
   }
-  p.name = Upper(name);
+  p.name = AsciiUpperCopy(name);
   for (size_t i = 1; i < head.size(); ++i) {
     const std::string_view param = head[i];
     const size_t eq = param.find('=');
-    const std::string key = Upper(Trim(param.substr(0, eq)));
+    const std::string key = AsciiUpperCopy(Trim(param.substr(0, eq)));
     const std::string value = eq == std::string_view::npos ? "" : Unquote(param.substr(eq + 1));
     if (eq == std::string_view::npos) {
       if (key == "QUOTED-PRINTABLE" || key == "BASE64" || key == "8BIT" || key == "7BIT") {
         p.encoding = key;
       } else {
-        p.types.insert(Lower(key));
+        p.types.insert(AsciiLowerCopy(key));
       }
     } else if (key == "TYPE") {
-      for (std::string_view t : SplitOutsideQuotes(value, ',')) p.types.insert(Lower(Unquote(t)));
+      for (std::string_view t : SplitOutsideQuotes(value, ','))
+        p.types.insert(AsciiLowerCopy(Unquote(t)));
     } else if (key == "ENCODING") {
-      p.encoding = Upper(value);
+      p.encoding = AsciiUpperCopy(value);
     } else if (key == "CHARSET") {
       p.charset = value;
     } else if (key == "VALUE") {
-      p.valueType = Lower(value);
+      p.valueType = AsciiLowerCopy(value);
     }
   }
   return p;
@@ -262,7 +247,7 @@ class CardReader {
 
   void TakeNumber(const Property& p) {
     std::string number(Trim(Unescape(Text(p))));
-    if (number.size() > 4 && Lower(number.substr(0, 4)) == "tel:") number.erase(0, 4);
+    if (number.size() > 4 && AsciiLowerCopy(number.substr(0, 4)) == "tel:") number.erase(0, 4);
     if (number.empty()) return;
     const auto has = [&p](std::initializer_list<const char*> names) {
       return std::any_of(names.begin(), names.end(),
@@ -321,7 +306,8 @@ class CardReader {
     std::string_view data = Trim(p.value);
     const bool base64 = p.encoding == "BASE64" || p.encoding == "B" || p.valueType == "binary";
     if (!base64) {
-      if (Lower(data.substr(0, 5)) != "data:" || data.find(";base64,") == std::string_view::npos) {
+      if (AsciiLowerCopy(data.substr(0, 5)) != "data:" ||
+          data.find(";base64,") == std::string_view::npos) {
         Warn("photo given as a link, left out");
         return;
       }
@@ -360,7 +346,7 @@ VCardImport ParseVCards(std::string_view file) {
   for (const std::string& line : LogicalLines(text)) {
     const auto p = ParseProperty(line);
     if (!p) continue;
-    const std::string value = Upper(Trim(p->value));
+    const std::string value = AsciiUpperCopy(Trim(p->value));
     if (p->name == "BEGIN" && value == "VCARD") {
       if (card && agentOpen) {
         ++nested;
@@ -385,4 +371,4 @@ VCardImport ParseVCards(std::string_view file) {
   return result;
 }
 
-}  // namespace orvane::device
+}  // namespace orvane::phone

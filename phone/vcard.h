@@ -12,7 +12,7 @@
 
 #include "platform/contact_store.h"
 
-namespace orvane::device {
+namespace orvane::phone {
 
 struct VCardImport {
   std::vector<ContactItem> contacts;
@@ -22,4 +22,4 @@ struct VCardImport {
 
 VCardImport ParseVCards(std::string_view file);
 
-}  // namespace orvane::device
+}  // namespace orvane::phone

@@ -1,19 +1,14 @@
-#include "device/vcard_text.h"
+#include "phone/vcard_text.h"
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 
-namespace orvane::device {
-namespace {
+#include "base/text.h"
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+namespace orvane::phone {
+namespace {
 
 int Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -50,24 +45,8 @@ std::optional<std::string> Iconv(std::string_view bytes, const std::string& from
 
 std::string Latin1ToUtf8(std::string_view bytes) {
   std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (unsigned char c : bytes) AppendUtf8(out, c);
   return out;
-}
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -86,8 +65,8 @@ std::string DecodeQuotedPrintable(std::string_view text) {
       i += text[i + 1] == '\r' ? 2 : 1;
       continue;
     }
-    const int high = i + 2 < text.size() ? HexValue(text[i + 1]) : -1;
-    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
     if (high < 0 || low < 0) {
       out.push_back('=');
       continue;
@@ -129,52 +108,18 @@ std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    size_t len = 0;
-    uint32_t cp = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > bytes.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const auto cc = static_cast<unsigned char>(bytes[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::optional<std::string> ToUtf8FromCharset(std::string_view bytes, std::string_view charset) {
   if (charset.empty()) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     if (auto gb = Iconv(bytes, "GB18030")) return gb;
     return Latin1ToUtf8(bytes);
   }
-  if (EqualsAsciiNoCase(charset, "UTF-8") || EqualsAsciiNoCase(charset, "UTF8")) {
+  if (EqualsIgnoreCase(charset, "UTF-8") || EqualsIgnoreCase(charset, "UTF8")) {
     if (IsValidUtf8(bytes)) return std::string(bytes);
     return std::nullopt;
   }
   // GB2312 files often hold GBK characters; GB18030 reads both.
-  if (EqualsAsciiNoCase(charset, "GB2312") || EqualsAsciiNoCase(charset, "GBK")) {
+  if (EqualsIgnoreCase(charset, "GB2312") || EqualsIgnoreCase(charset, "GBK")) {
     return Iconv(bytes, "GB18030");
   }
   return Iconv(bytes, std::string(charset));
@@ -215,4 +160,4 @@ std::string Unescape(std::string_view value) {
   return out;
 }
 
-}  // namespace orvane::device
+}  // namespace orvane::phone

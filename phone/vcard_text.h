@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane::device {
+namespace orvane::phone {
 
 // Decodes quoted-printable text ("=E5=BC=A0"); a malformed escape is kept as
 // written, a soft line break ("=" at the end of a line) is removed.
@@ -16,8 +16,6 @@ std::string DecodeQuotedPrintable(std::string_view text);
 
 // Decodes base64, ignoring white space; nullopt on any other stray character.
 std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text);
-
-bool IsValidUtf8(std::string_view bytes);
 
 // Converts text in a named character set ("UTF-8", "GB2312", "windows-1251",
 // ...) to UTF-8. Without a name, valid UTF-8 stays as it is and anything
@@ -30,4 +28,4 @@ std::optional<std::string> ToUtf8FromCharset(std::string_view bytes, std::string
 std::vector<std::string> SplitEscaped(std::string_view value, std::string_view separators);
 std::string Unescape(std::string_view value);
 
-}  // namespace orvane::device
+}  // namespace orvane::phone

@@ -1,7 +1,7 @@
 #include "platform/file_system.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 
@@ -44,6 +44,16 @@ bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* d
     return false;
   }
   return true;
+}
+
+std::unique_ptr<Utf16TextReader> OpenTextFile(FileSystem& fs, std::u16string_view path) {
+  auto file = fs.Open(path, OpenMode::Read);
+  if (!file) return nullptr;
+  return std::make_unique<Utf16TextReader>(std::move(file));
+}
+
+bool WriteTextFile(FileSystem& fs, std::u16string_view path, const Utf16TextWriter& text) {
+  return WriteFileAtomically(fs, path, text.bytes().data(), text.bytes().size());
 }
 
 std::u16string_view FolderOf(std::u16string_view path) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file.h"
+#include "base/text_file.h"
 #include "platform/clock.h"
 
 namespace orvane {
@@ -21,37 +23,6 @@ enum class OpenMode {
   ReadWrite,  // create or truncate, read and write
   Update,     // an existing file, read and write, nothing truncated
   OpenAlways  // open an existing file or create an empty one, read and write
-};
-
-// An open file. Reads and writes move the current position.
-class File {
- public:
-  virtual ~File() = default;
-  // Bytes read (0 at the end), or -1 on error.
-  virtual int64_t Read(void* buffer, size_t size) = 0;
-  // Bytes written, or -1 on error.
-  virtual int64_t Write(const void* data, size_t size) = 0;
-  // Moves the position to an absolute byte offset (beyond the end is allowed).
-  virtual bool Seek(int64_t offset) = 0;
-  virtual int64_t Position() const = 0;
-  virtual int64_t Size() const = 0;
-  // Commits written data to storage.
-  virtual bool Flush() = 0;
-  // Reads up to size bytes at an absolute offset in one step (bytes read, 0
-  // at the end, -1 on error). The current position afterwards is not
-  // defined: mix with Read only after a Seek.
-  virtual int64_t ReadAt(int64_t offset, void* buffer, size_t size) {
-    return Seek(offset) ? Read(buffer, size) : -1;
-  }
-
-  bool SeekToEnd() { return Seek(Size()); }
-  // Reads exactly size bytes or fails.
-  bool ReadExact(void* buffer, size_t size) {
-    return Read(buffer, size) == static_cast<int64_t>(size);
-  }
-  bool WriteAll(const void* data, size_t size) {
-    return Write(data, size) == static_cast<int64_t>(size);
-  }
 };
 
 struct DirEntry {
@@ -95,6 +66,11 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string
 // target, is committed, and then renamed over it. On failure the old file is
 // untouched and false is returned.
 bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size);
+
+// Opens a UTF-16LE text file for reading; null when it cannot be opened.
+std::unique_ptr<Utf16TextReader> OpenTextFile(FileSystem& fs, std::u16string_view path);
+// Replaces path with the text atomically (see WriteFileAtomically).
+bool WriteTextFile(FileSystem& fs, std::u16string_view path, const Utf16TextWriter& text);
 
 // The folder part of a path including its last backslash ("" without one).
 std::u16string_view FolderOf(std::u16string_view path);

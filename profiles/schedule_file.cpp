@@ -1,8 +1,8 @@
 #include "profiles/schedule_file.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane {
 
@@ -14,7 +14,7 @@ std::vector<std::unique_ptr<ScheduleEntry>> ReadScheduleFile(FileSystem& files,
                                                              std::u16string_view programFolder,
                                                              ScheduleActions* actions) {
   std::vector<std::unique_ptr<ScheduleEntry>> entries;
-  auto reader = Utf16TextReader::Open(files, ScheduleFilePath(programFolder));
+  auto reader = OpenTextFile(files, ScheduleFilePath(programFolder));
   if (!reader) return entries;
   reader->SkipMark();
   std::u16string line;
@@ -35,7 +35,7 @@ bool WriteScheduleFile(FileSystem& files, std::u16string_view path,
   for (const TimeEvent* event : events) {
     if (event->Persistent() == 0) event->Save(out);
   }
-  if (!out.Commit(files, path)) {
+  if (!WriteTextFile(files, path, out)) {
     LogDebug("orvane.schedule", "cannot write " + ToUtf8(path));
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "callerid/pinyin_table.h"
 #include "resources/string_table.h"
 #include "ui/keypad_search.h"
@@ -14,10 +15,6 @@ constexpr uint32_t kNewContactText = 40498;
 
 bool IsSearchKey(char16_t key) {
   return (key >= u'1' && key <= u'9') || key == u'#';
-}
-
-bool IsLetter(char16_t key) {
-  return (key >= u'a' && key <= u'z') || (key >= u'A' && key <= u'Z');
 }
 
 }  // namespace
@@ -137,7 +134,7 @@ bool ContactListModel::HandleKey(char16_t key) {
     ClearSearch();
   } else if (IsSearchKey(key)) {
     AddSearchKey(key);
-  } else if (IsLetter(key)) {
+  } else if (IsAsciiLetter(key)) {
     const char16_t upper = key >= u'a' ? static_cast<char16_t>(key - 32) : key;
     AddSearchKey(KeypadDigit(upper), upper);
   } else if (key == kKeyToggleMode) {

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane {
-namespace {
-
-char16_t Upper(char16_t c) {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<size_t> FindSearchMatch(const NameSpelling& spelling, std::u16string_view text,
                                       bool fullSpelling, bool firstKey, char16_t letter) {
@@ -26,7 +20,7 @@ std::optional<size_t> FindSearchMatch(const NameSpelling& spelling, std::u16stri
       // The letter the new key stands for at its place in this entry.
       const size_t place = at + text.size() - 1;
       if (place >= spelling.digitLetters.size() ||
-          Upper(spelling.digitLetters[place]) != Upper(letter)) {
+          AsciiUpper(spelling.digitLetters[place]) != AsciiUpper(letter)) {
         continue;
       }
     }

@@ -1,6 +1,8 @@
-#include "platform/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -19,6 +21,51 @@ TEST(Utf8Conversion, ReplacesMalformedBytesInsteadOfFailing) {
             u"a\uFFFDb");
   EXPECT_EQ(ToU16("\xE4\xB8"), u"\uFFFD\uFFFD");                    // truncated sequence
   EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string_view bytes;
+  std::vector<char32_t> decoded;  // kInvalidUtf8 for each byte passed over
+};
+
+TEST(Utf8Decoding, DecodesEachSequenceOrStepsOverOneBadByte) {
+  constexpr char32_t kBad = kInvalidUtf8;
+  const Utf8Case cases[] = {
+      {"ASCII", "a1", {U'a', U'1'}},
+      {"two bytes", "\xC3\xA4", {U'ä'}},
+      {"three bytes", "\xE5\xBC\xA0", {U'张'}},
+      {"four bytes", "\xF0\x9F\x93\x9E", {0x1F4DE}},
+      {"stray continuation", "\x80z", {kBad, U'z'}},
+      {"invalid lead byte", "\xFFz", {kBad, U'z'}},
+      {"cut off at the end", "\xE5\xBC", {kBad, kBad}},
+      {"cut off by ASCII", "\xE5z", {kBad, U'z'}},
+      {"overlong slash", "\xC0\xAF", {kBad, kBad}},
+      {"overlong three bytes", "\xE0\x80\xAF", {kBad, kBad, kBad}},
+      {"surrogate", "\xED\xA0\x80", {kBad, kBad, kBad}},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", {kBad, kBad, kBad, kBad}},
+      {"largest code point", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+  };
+  for (const Utf8Case& c : cases) {
+    std::vector<char32_t> got;
+    for (size_t i = 0; i < c.bytes.size();) got.push_back(DecodeUtf8(c.bytes, &i));
+    EXPECT_EQ(got, c.decoded) << c.name;
+    EXPECT_EQ(IsValidUtf8(c.bytes),
+              std::find(c.decoded.begin(), c.decoded.end(), kBad) == c.decoded.end())
+        << c.name;
+  }
+}
+
+TEST(Utf8Encoding, AppendsOneToFourBytesAndReadsBack) {
+  for (const char32_t cp :
+       {char32_t{0x41}, char32_t{0x7FF}, char32_t{0x4E2D}, char32_t{0x10FFFF}}) {
+    std::string out;
+    AppendUtf8(out, cp);
+    EXPECT_EQ(out.size(), cp < 0x80 ? 1u : cp < 0x800 ? 2u : cp < 0x10000 ? 3u : 4u);
+    size_t pos = 0;
+    EXPECT_EQ(DecodeUtf8(out, &pos), cp);
+    EXPECT_EQ(pos, out.size());
+  }
 }
 
 struct FormatCase {
@@ -94,7 +141,26 @@ TEST(SplitFields, AdjacentAndTrailingSeparatorsGiveEmptyFields) {
 TEST(CaseFolding, FoldsAsciiOnly) {
   EXPECT_TRUE(EqualsIgnoreCase(u"ALertSound", u"alertsound"));
   EXPECT_FALSE(EqualsIgnoreCase(u"Ä", u"ä"));
+  EXPECT_FALSE(EqualsIgnoreCase(u"abc", u"ab"));
+  EXPECT_TRUE(EqualsIgnoreCase("Utf-8", "UTF-8"));
+  EXPECT_FALSE(EqualsIgnoreCase("GB2312", "GB2313"));
+  EXPECT_EQ(AsciiLowerCopy(u"TEL;Ä"), u"tel;Ä");
+  EXPECT_EQ(AsciiUpperCopy("encoding=b\xC3\xA4"), "ENCODING=B\xC3\xA4");
   EXPECT_EQ(CutAtLineEnd(u"abc\r\ndef"), u"abc");
+}
+
+TEST(AsciiClasses, AnswerForEveryCharacterType) {
+  EXPECT_TRUE(IsAsciiDigit('7') && IsAsciiDigit(u'0') && IsAsciiDigit(U'9'));
+  EXPECT_FALSE(IsAsciiDigit(u'٣') || IsAsciiDigit('a') || IsAsciiDigit(u'/'));
+  EXPECT_TRUE(IsAsciiLetter('z') && IsAsciiLetter(u'A'));
+  EXPECT_FALSE(IsAsciiLetter(u'ä') || IsAsciiLetter('@') || IsAsciiLetter('['));
+  EXPECT_EQ(AsciiUpper(u'q'), u'Q');
+  EXPECT_EQ(AsciiUpper(u'ä'), u'ä');
+  EXPECT_EQ(AsciiLower('Q'), 'q');
+  EXPECT_EQ(AsciiLower(static_cast<char>(0xC4)), static_cast<char>(0xC4));
+  const std::pair<char, int> hex[] = {{'0', 0},  {'9', 9},  {'a', 10},
+                                      {'F', 15}, {'g', -1}, {' ', -1}};
+  for (const auto& [c, value] : hex) EXPECT_EQ(HexDigitValue(c), value) << c;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-#include "platform/wav.h"
+#include "base/wav.h"
+#include "base/little_endian.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/callerid/area_fixtures.h"
 #include "tests/support/test_device.h"
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/area_file_format.h"
 #include "platform/file_system.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane::test {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/callerid/contact_fixtures.h"
 
 namespace orvane {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "base/text_file.h"
+#include "base/wav.h"
 #include "device/device.h"
 #include "firewall/ring_settings.h"
-#include "platform/text_file.h"
-#include "platform/wav.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/utf16_file.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_file_format.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

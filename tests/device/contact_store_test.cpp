@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "device/device_contact_store.h"
-#include "platform/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_file.h"
 #include "platform/shell.h"
-#include "platform/text_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvane::device {

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "base/text.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "tests/firewall/test_directory.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"

@@ -2,8 +2,8 @@
 // files written by the program and by hand.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"

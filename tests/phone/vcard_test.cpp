@@ -1,14 +1,14 @@
-#include "device/vcard.h"
+#include "phone/vcard.h"
 
 #include <gtest/gtest.h>
 
-#include "device/vcard_text.h"
-#include "platform/text.h"
+#include "base/text.h"
+#include "phone/vcard_text.h"
 
 namespace orvane {
 namespace {
 
-using device::ParseVCards;
+using phone::ParseVCards;
 using namespace std::string_literals;
 using Field = ContactNumberField;
 
@@ -174,7 +174,7 @@ TEST(VCardTextTest, QuotedPrintableAndBase64) {
     const char* out;
   } qp[] = {{"=41=42C", "ABC"}, {"a=\r\nb", "ab"}, {"a=\nb", "ab"}, {"=4", "=4"},
             {"=ZZ", "=ZZ"},     {"end=", "end"},   {"=3D", "="}};
-  for (const Qp& c : qp) EXPECT_EQ(device::DecodeQuotedPrintable(c.in), c.out) << c.in;
+  for (const Qp& c : qp) EXPECT_EQ(phone::DecodeQuotedPrintable(c.in), c.out) << c.in;
 
   struct B64 {
     const char* in;
@@ -187,7 +187,7 @@ TEST(VCardTextTest, QuotedPrintableAndBase64) {
              {"A", std::nullopt},
              {"AQ=I", std::nullopt},
              {"A*QI", std::nullopt}};
-  for (const B64& c : b64) EXPECT_EQ(device::DecodeBase64(c.in), c.out) << c.in;
+  for (const B64& c : b64) EXPECT_EQ(phone::DecodeBase64(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "platform/text_file.h"
+#include "base/text_file.h"
 #include "profiles/schedule_file.h"
 #include "tests/profiles/recording_actions.h"
 #include "tests/support/test_device.h"

@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/callerid/contact_fixtures.h"
 

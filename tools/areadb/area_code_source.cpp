@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ascii.h"
 #include "tools/areadb/source_lines.h"
 
 namespace orvane::areadb {
@@ -20,8 +21,7 @@ bool ParseAreaCodes(std::string_view text, std::vector<AreaCode>* codes, std::st
     };
     const size_t bar = line.find('|');
     const std::string_view number = line.substr(0, bar);
-    const bool digits =
-        std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits = std::all_of(number.begin(), number.end(), IsAsciiDigit<char>);
     if (bar == std::string_view::npos || !digits || !number.starts_with("86") ||
         number.size() < 4) {
       return fail("expected 86CODE|PLACE");

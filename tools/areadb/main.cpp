@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tools/areadb/default_area_database.h"
 #include "tools/areadb/source_file.h"
 
