@@ -12,7 +12,7 @@
 #include "callerid/area_database.h"
 #include "callerid/area_file_format.h"
 #include "callerid/number_rules.h"
-#include "fuzz/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string records = input.ConsumeRandomLengthString(1 << 12);
   const std::string user = input.ConsumeRandomLengthString(1 << 14);
 
-  fuzz::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   const bool utf8 = how & 4;
   files.Put(std::u16string(kFolder) + u"86.dat",
             how & 1 ? AsMainFile(Units(main, utf8)) : Raw(main));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/memory_file.h"
+#include "tests/support/memory_file.h"
 
 namespace orvane {
 namespace {

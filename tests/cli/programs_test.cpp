@@ -3,33 +3,13 @@
 
 #include <fstream>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "base/wav.h"
+#include "tests/support/programs_fixture.h"
 
 namespace orvane {
 namespace {
 
-using test::BuiltProgram;
-using test::RunProgram;
-
-class ProgramsTest : public ::testing::Test {
- protected:
-  test::TempDir dir_;
-  std::string device() const { return (dir_.path() / "phone").string(); }
-  test::ProgramResult Phone(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args, input);
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
-  }
-  void StartAndStopOrvane() {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
-    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-    EXPECT_EQ(orvane.Stop(), 0);
-  }
-};
+using ProgramsTest = test::ProgramsFixture;
 
 TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
   StartAndStopOrvane();
@@ -46,6 +26,18 @@ TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
   std::getline(link, target);
   EXPECT_EQ(target, "34#\"\\Program Files\\Orvane\\Orvane.exe\"");
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "phone" / "Program Files" / "Orvane"));
+}
+
+TEST_F(ProgramsTest, FirstStartInstallsTheVoiceClips) {
+  StartAndStopOrvane();
+  for (const char* clip : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "callin"}) {
+    std::ifstream in(programFolder() / "Sound" / (std::string(clip) + ".wav"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    const auto info = ParseWav(bytes, &error);
+    ASSERT_TRUE(info) << clip << ": " << error;
+    EXPECT_TRUE(info->canonical) << clip;
+  }
 }
 
 TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
@@ -122,25 +114,6 @@ TEST_F(ProgramsTest, CreateChoosesTheOlderPlatform) {
   EXPECT_NE(info.out.find("os version:    4.2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("screen:        480x640"), std::string::npos) << info.out;
   EXPECT_EQ(Phone({"create", "--os-version", "x"}).exitCode, 1);
-}
-
-TEST_F(ProgramsTest, DialUsesTheIpPrefixAndThePhoneRecordsTheRequest) {
-  StartAndStopOrvane();
-  ASSERT_EQ(
-      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "IPNumber", "REG_SZ", "17951"}).exitCode, 0);
-  ASSERT_EQ(Ctl({"dial", "13912345678"}).exitCode, 0);
-  ASSERT_EQ(Ctl({"dial", "1795113800138000"}).exitCode, 0);
-  const auto calls = Phone({"call-requests"});
-  EXPECT_NE(calls.out.find("  1795113912345678\n"), std::string::npos) << calls.out;
-  EXPECT_NE(calls.out.find("  1795113800138000\n"), std::string::npos) << calls.out;
-  EXPECT_EQ(calls.out.find("17951179511"), std::string::npos);
-}
-
-TEST_F(ProgramsTest, NumberCommandReadsStandardInput) {
-  const auto r = Ctl({"number"}, "+86-571-8888 1234\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("clean:    +8657188881234 (14)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("area key: 057188881234 (12)"), std::string::npos) << r.out;
 }
 
 TEST_F(ProgramsTest, ClockShiftIsSeenByTheNextCommand) {

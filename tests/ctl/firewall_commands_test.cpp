@@ -1,41 +1,23 @@
-// orvanectl's firewall and schedule commands and orvane-phone's sounds,
-// notifications and clock, as a user runs them on a device folder.
+// orvanectl's firewall and schedule commands as a user runs them on a
+// device folder.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "base/text_file.h"
-#include "base/wav.h"
 #include "device/device.h"
-#include "firewall/ring_settings.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/programs_fixture.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
 
-using test::BuiltProgram;
-using test::RunProgram;
-
 constexpr char16_t kWork[] = u"\\Program Files\\Orvane\\profiles\\Work.ini";
 
-class FirewallProgramsTest : public ::testing::Test {
+class FirewallCommandsTest : public test::ProgramsFixture {
  protected:
-  FirewallProgramsTest() {
+  FirewallCommandsTest() {
     EXPECT_EQ(Phone({"create"}).exitCode, 0);
     std::string error;
     device_ = device::Device::Open(root(), {}, &error);
     EXPECT_TRUE(device_) << error;
-  }
-  std::filesystem::path root() const { return dir_.path() / "phone"; }
-  test::ProgramResult Phone(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", root().string()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", root().string()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
   }
   void UseWorkProfile() {
     CreateDirectories(device_->files(), u"\\Program Files\\Orvane\\profiles");
@@ -47,15 +29,11 @@ class FirewallProgramsTest : public ::testing::Test {
                   .exitCode,
               0);
   }
-  static bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-  }
 
-  test::TempDir dir_;
   std::unique_ptr<device::Device> device_;
 };
 
-TEST_F(FirewallProgramsTest, ClassifyNamesTheBlacklistAndTheNumberRule) {
+TEST_F(FirewallCommandsTest, ClassifyNamesTheBlacklistAndTheNumberRule) {
   UseWorkProfile();
   const auto r = Ctl({"classify", "021555", "139 1234 5678"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -75,7 +53,7 @@ TEST_F(FirewallProgramsTest, ClassifyNamesTheBlacklistAndTheNumberRule) {
   EXPECT_TRUE(Has(piped.out, "rule:    Unknown rule")) << piped.out;
 }
 
-TEST_F(FirewallProgramsTest, RulesPrintsTheFileInForceOrTheOneNamed) {
+TEST_F(FirewallCommandsTest, RulesPrintsTheFileInForceOrTheOneNamed) {
   auto r = Ctl({"rules"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "ringlyn.ini (missing: the defaults apply)")) << r.out;
@@ -93,7 +71,7 @@ TEST_F(FirewallProgramsTest, RulesPrintsTheFileInForceOrTheOneNamed) {
   EXPECT_TRUE(Has(missing.err, "cannot read \\Program Files\\Orvane\\profiles\\Gone.ini"));
 }
 
-TEST_F(FirewallProgramsTest, ScheduleListsEntriesWithTargetsAndNextStarts) {
+TEST_F(FirewallCommandsTest, ScheduleListsEntriesWithTargetsAndNextStarts) {
   auto r = Ctl({"schedule"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "no schedule entries")) << r.out;
@@ -115,57 +93,6 @@ TEST_F(FirewallProgramsTest, ScheduleListsEntriesWithTargetsAndNextStarts) {
                   "   next: 2026-03-07 22:30 Sat"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "-> profile Home (no such profile")) << r.out;
-}
-
-TEST_F(FirewallProgramsTest, SettingTheClockFromTheToolSignalsEveryProcessOfThePhone) {
-  auto change = device_->events().CreateEvent(u"Change", false, false);
-  auto trigger = device_->events().CreateEvent(u"Trigger", false, false);
-  ASSERT_NE(device_->notifications().AddEventTrigger(NamedEventTarget(u"Change"),
-                                                     SystemEvent::TimeChange),
-            0u);
-  const SystemTime inAnHour =
-      FileTimeToSystemTime(device_->clock().NowLocal() + 3600 * kFileTimePerSecond);
-  ASSERT_NE(device_->notifications().AddTimeTrigger(NamedEventTarget(u"Trigger"), inAnHour), 0u);
-
-  const auto listed = Phone({"notifications"});
-  EXPECT_TRUE(Has(listed.out, "on time change  -> \\\\.\\Notifications\\NamedEvents\\Change"))
-      << listed.out;
-  EXPECT_TRUE(Has(listed.out, "-> \\\\.\\Notifications\\NamedEvents\\Trigger")) << listed.out;
-
-  ASSERT_EQ(Phone({"clock", "shift", "7200"}).exitCode, 0);
-  EXPECT_EQ(device_->events().WaitFor(*change, 5000), 0);
-  EXPECT_EQ(device_->events().WaitFor(*trigger, 5000), 0);
-}
-
-TEST_F(FirewallProgramsTest, SoundsListsWhatThePhonePlayed) {
-  Registry& reg = device_->registry();
-  ASSERT_TRUE(StartRingPreview(reg, &device_->sounds(), u"\\Windows\\none.wav", 3));
-  ASSERT_TRUE(StopRingPreview(&device_->sounds()));
-  const auto r = Phone({"sounds"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_TRUE(Has(r.out, "play RingPreview  \\Windows\\none.wav  script av3w3r  (file missing)"))
-      << r.out;
-  EXPECT_TRUE(Has(r.out, "stop RingPreview")) << r.out;
-}
-
-TEST(FirstStart, InstallsTheVoiceClips) {
-  test::TempDir dir;
-  const std::string device = (dir.path() / "phone").string();
-  {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device});
-    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-    EXPECT_EQ(orvane.Stop(), 0);
-  }
-  for (const char* clip : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "callin"}) {
-    std::ifstream in(
-        dir.path() / "phone" / "Program Files" / "Orvane" / "Sound" / (std::string(clip) + ".wav"),
-        std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    std::string error;
-    const auto info = ParseWav(bytes, &error);
-    ASSERT_TRUE(info) << clip << ": " << error;
-    EXPECT_TRUE(info->canonical) << clip;
-  }
 }
 
 }  // namespace

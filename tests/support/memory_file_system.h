@@ -1,5 +1,5 @@
-// A read-only file system held in memory, so that a fuzz run reads its
-// files without touching the disk.
+// A read-only file system held in memory, so that a reader under test (or
+// a fuzz run) works on its files without touching the disk.
 #pragma once
 
 #include <map>
@@ -9,9 +9,9 @@
 
 #include "base/text.h"
 #include "platform/file_system.h"
-#include "tests/platform/memory_file.h"
+#include "tests/support/memory_file.h"
 
-namespace orvane::fuzz {
+namespace orvane::test {
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -22,7 +22,7 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<File> Open(std::u16string_view path, OpenMode mode) override {
     const auto it = files_.find(AsciiLowerCopy(path));
     if (mode != OpenMode::Read || it == files_.end()) return nullptr;
-    return std::make_unique<test::MemoryFile>(it->second);
+    return std::make_unique<MemoryFile>(it->second);
   }
   bool FileExists(std::u16string_view path) const override {
     return files_.contains(AsciiLowerCopy(path));
@@ -41,4 +41,4 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::u16string, std::vector<uint8_t>> files_;
 };
 
-}  // namespace orvane::fuzz
+}  // namespace orvane::test

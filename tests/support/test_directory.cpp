@@ -1,4 +1,4 @@
-#include "tests/firewall/test_directory.h"
+#include "tests/support/test_directory.h"
 
 #include "callerid/number_rules.h"
 

@@ -3,6 +3,7 @@
 // or 6 characters; the first contact of a key keeps it).
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
@@ -20,7 +21,13 @@ class TestDirectory : public ContactDirectory {
   void Remove(int32_t id);
   Contact* ById(int32_t id);
 
-  std::recursive_mutex& Lock() override { return mutex_; }
+  std::recursive_mutex& Lock() override {
+    ++lockRequests_;
+    return mutex_;
+  }
+  // How often the lock was asked for through Lock() (the operations below
+  // take it themselves).
+  int lockRequests() const { return lockRequests_; }
   Contact* FindContactByNumber(std::u16string_view cleaned, int length) override;
   void ForEachContact(const std::function<void(Contact&)>& visit) override;
 
@@ -30,6 +37,7 @@ class TestDirectory : public ContactDirectory {
     std::vector<std::u16string> numbers;
   };
   std::recursive_mutex mutex_;
+  std::atomic<int> lockRequests_{0};
   std::list<Entry> entries_;  // stable addresses, as the cache's contacts
 };
 
