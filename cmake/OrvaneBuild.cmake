@@ -1,16 +1,52 @@
 # Shared compile settings for every Orvane target.
 add_library(orvane_options INTERFACE)
 target_compile_options(orvane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
-target_include_directories(orvane_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE})
 endif()
 
-# orvane_add_library(name SOURCES...) : a static library with the shared options.
+# The layers are enforced by the include path. Headers are included by their
+# path from the top folder ("callerid/contact.h"), but no target gets the top
+# folder: each source folder gets an include root of its own in the build
+# tree that holds one link, "<folder>" -> the folder, and a target gets only
+# the roots of its own folder and of the targets it links. A header of a
+# folder the target does not link is not found, so an include that reaches
+# up a layer fails to compile.
+
+# Sets <out> to the include root of the current source folder (or of FOLDER,
+# a path from the top folder), making it on first use.
+function(orvane_include_root out)
+  cmake_parse_arguments(R "" "FOLDER" "" ${ARGN})
+  if(R_FOLDER)
+    set(folder "${R_FOLDER}")
+  else()
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  string(REPLACE "/" "." key "${folder}")
+  set(root "${PROJECT_BINARY_DIR}/include-roots/${key}")
+  get_filename_component(parent "${root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+# orvane_add_library(name SOURCES...) : a static library with the shared
+# options; it and every target that links it see its folder.
 function(orvane_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_link_libraries(${name} PUBLIC orvane_options)
+  orvane_include_root(root)
+  target_include_directories(${name} PUBLIC "${root}")
+endfunction()
+
+# orvane_add_program(name SOURCES...) : an executable with the shared
+# options that sees its own folder.
+function(orvane_add_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE orvane_options)
+  orvane_include_root(root)
+  target_include_directories(${name} PRIVATE "${root}")
 endfunction()
 
 # orvane_add_program_data(FILE <absolute path> NAME <name in the program folder>)

@@ -8,7 +8,7 @@
 #include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

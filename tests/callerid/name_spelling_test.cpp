@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
 
 namespace orvane {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/text.h"
 #include "resources/string_table.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
 
 namespace orvane {
 struct GroupRule {};
