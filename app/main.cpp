@@ -13,6 +13,7 @@
 #include "app/quit_on_signal.h"
 #include "base/text.h"
 #include "device/device.h"
+#include "imaging/qt_imaging.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -45,12 +46,14 @@ int main(int argc, char** argv) {
   }
 
   orvane::InstallQtLogSink();
+  orvane::device::QtImaging imaging;  // the caller windows show contacts' pictures
   std::string error;
   auto device = orvane::device::Device::Open(root, {}, &error);
   if (!device) {
     std::cerr << "orvane: cannot open the phone in " << root.string() << ": " << error << '\n';
     return 1;
   }
+  device->UseImaging(&imaging);
   orvane::SetLanguage(
       orvane::LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
   orvane::Platform platform = device->platform();

@@ -158,15 +158,6 @@ std::optional<int32_t> ParseOidRestriction(std::u16string_view text) {
   return static_cast<int32_t>(value);
 }
 
-bool DeviceContactStore::EnsureDatabase() {
-  auto volume = records_.MountVolume(PersonalDataVolume(info_.Os()), MountMode::OpenAlways);
-  if (!volume) return false;
-  if (volume->FindDatabase(kContactsDatabaseName)) return true;
-  const SortOrder byName{kFileAs, false, true, false};
-  return volume->CreateDatabase(kContactsDatabaseName, 0, std::span(&byName, 1)) ||
-         volume->FindDatabase(kContactsDatabaseName).has_value();  // made by another process
-}
-
 std::unique_ptr<ContactSession> DeviceContactStore::Logon() {
   if (unavailable_) return nullptr;
   auto db = OpenContactsDatabase(records_, info_.Os());

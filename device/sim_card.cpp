@@ -43,20 +43,20 @@ class SimCardSession : public SimSession {
 
 }  // namespace
 
-std::unique_ptr<SimCard> SimCard::OpenFile(const std::filesystem::path& file, std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
-  if (!db) return nullptr;
-  return std::unique_ptr<SimCard>(new SimCard(std::move(db)));
-}
+SimCard::SimCard(const std::filesystem::path& file) : db_(file, kSchema) {}
 
 std::unique_ptr<SimSession> SimCard::Open() {
   if (unavailable_) return nullptr;
+  std::lock_guard lock(mutex_);
+  if (db_.Get() == nullptr) return nullptr;  // a card that cannot be read
   return std::make_unique<SimCardSession>(*this);
 }
 
 int SimCard::FreeIndex() {
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return 0;
+  SqliteStatement q(*db, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
   q.Bind(1, static_cast<int64_t>(kSimPhoneBookStorage));
   int expected = kSimPhoneBookRange.low;
   while (q.Step()) {
@@ -70,7 +70,9 @@ int SimCard::FreeIndex() {
 std::optional<SimEntry> SimCard::ReadEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return std::nullopt;
+  SqliteStatement q(*db, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
   q.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
   if (!q.Step()) return std::nullopt;
   return SimEntry{q.Text(0), q.Text(1)};
@@ -82,7 +84,9 @@ bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  SqliteStatement up(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement up(*db,
                      "INSERT OR REPLACE INTO sim_entries(storage, idx, number, text) "
                      "VALUES(?,?,?,?)");
   up.Bind(1, static_cast<int64_t>(storage))
@@ -95,9 +99,11 @@ bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {
 bool SimCard::DeleteEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return false;
   std::lock_guard lock(mutex_);
-  SqliteStatement del(*db_, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement del(*db, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
   del.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
-  return del.Run() && db_->Changes() > 0;
+  return del.Run() && db->Changes() > 0;
 }
 
 }  // namespace orvane::device

@@ -17,7 +17,8 @@ inline constexpr SimIndexRange kSimPhoneBookRange{1, 250};
 
 class SimCard : public SimPhoneBook {
  public:
-  static std::unique_ptr<SimCard> OpenFile(const std::filesystem::path& file, std::string* error);
+  // The phone book is kept in the store file (opened on first use).
+  explicit SimCard(const std::filesystem::path& file);
 
   std::unique_ptr<SimSession> Open() override;
 
@@ -33,10 +34,8 @@ class SimCard : public SimPhoneBook {
   bool DeleteEntry(uint32_t storage, int index);
 
  private:
-  explicit SimCard(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
-
   std::mutex mutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
   std::atomic<bool> unavailable_{false};
 };
 

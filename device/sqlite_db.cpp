@@ -30,6 +30,14 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std:
   return db;
 }
 
+SqliteDb* LazySqliteDb::Get() {
+  if (db_) return db_.get();
+  std::string error;
+  db_ = SqliteDb::Open(file_, schema_, &error);
+  if (!db_) LogDebug("orvane.device", "cannot open " + file_.string() + ": " + error);
+  return db_.get();
+}
+
 bool SqliteDb::Exec(std::string_view sql) {
   char* message = nullptr;
   const std::string text(sql);

@@ -1,4 +1,4 @@
-#include "device/qt_imaging.h"
+#include "imaging/qt_imaging.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-// The phone's imaging service on Qt's image readers.
+// The phone's imaging service on Qt's image readers (Qt Gui).
 #pragma once
 
 #include "platform/imaging.h"

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "device/qt_imaging.h"
+#include "imaging/qt_imaging.h"
 
 namespace orvane {
 namespace {

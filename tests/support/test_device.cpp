@@ -13,6 +13,7 @@ TestDevice::TestDevice(const device::DeviceOptions& options) {
   clock_.SetZone(*opts.zoneMinutes);
   clock_.SetLocal(SystemTime{2026, 3, 0, 2, 9, 0, 0, 0});
   device_->UseClock(&clock_);
+  device_->UseImaging(&imaging_);
 }
 
 std::unique_ptr<device::Device> TestDevice::OpenAgain() const {
