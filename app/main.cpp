@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   orvane::Platform platform = device->platform();
 
   const std::u16string programFolder = orvane::ProgramFolderOf(*platform.shell);
-  const orvane::InstallReport install = orvane::InstallProgramData(*platform.files, programFolder);
+  const orvane::InstallReport install =
+      orvane::InstallProgramData(*platform.files, programFolder, orvane::EmbeddedProgramData());
   if (install.failed > 0) {
     std::cerr << "orvane: " << install.failed << " data files could not be installed\n";
   }

@@ -49,31 +49,58 @@ function(orvane_add_program name)
   target_include_directories(${name} PRIVATE "${root}")
 endfunction()
 
-# orvane_add_program_data(FILE <absolute path> NAME <name in the program folder>)
-# Registers a data file that orvane carries as a resource and installs into
-# "\Program Files\Orvane\" when it is missing there (NAME may hold "/" for a
-# sub-folder, e.g. "Sound/0.wav"). A generated FILE must be produced by a
-# custom command of this build.
+# orvane_add_program_data(FILE <absolute path> NAME <name in the program folder>
+#                         [TARGET <target that makes FILE>])
+# Registers a data file that orvane (and orvanectl) carries and installs
+# into "\Program Files\Orvane\" when it is missing there (NAME may hold "/"
+# for a sub-folder, e.g. "Sound/0.wav"). A generated FILE names the custom
+# target that makes it.
 function(orvane_add_program_data)
-  cmake_parse_arguments(D "" "FILE;NAME" "" ${ARGN})
+  cmake_parse_arguments(D "" "FILE;NAME;TARGET" "" ${ARGN})
   if(NOT D_FILE OR NOT D_NAME)
     message(FATAL_ERROR "orvane_add_program_data needs FILE and NAME")
   endif()
   set_property(GLOBAL APPEND PROPERTY ORVANE_PROGRAM_DATA "${D_FILE}|${D_NAME}")
+  if(D_TARGET)
+    set_property(GLOBAL APPEND PROPERTY ORVANE_PROGRAM_DATA_TARGETS ${D_TARGET})
+  endif()
 endfunction()
 
-# Embeds every registered data file into the target under ":/program-data/".
+# Embeds every registered data file into the executable target, read in by
+# the assembler (".incbin"), so that a program carries its data without a
+# resource system; EmbeddedProgramData() (app/embedded_program_data.h)
+# lists them in that program.
 function(orvane_embed_program_data target)
   get_property(entries GLOBAL PROPERTY ORVANE_PROGRAM_DATA)
+  get_property(makers GLOBAL PROPERTY ORVANE_PROGRAM_DATA_TARGETS)
+  set(ORVANE_DATA_ASM "")
+  set(ORVANE_DATA_SYMBOLS "")
+  set(ORVANE_DATA_ROWS "")
   set(files)
+  set(index 0)
   foreach(entry IN LISTS entries)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 file)
     list(GET parts 1 name)
-    set_source_files_properties("${file}" PROPERTIES QT_RESOURCE_ALIAS "${name}")
+    set(symbol "orvane_program_data_${index}")
+    string(APPEND ORVANE_DATA_ASM
+           "    \".balign 16\\n\"\n"
+           "    \"${symbol}:\\n\"\n"
+           "    \".incbin \\\"${file}\\\"\\n\"\n"
+           "    \"${symbol}_end:\\n\"\n")
+    string(APPEND ORVANE_DATA_SYMBOLS
+           "extern const uint8_t ${symbol}[];\nextern const uint8_t ${symbol}_end[];\n")
+    string(APPEND ORVANE_DATA_ROWS
+           "      {\"${name}\", ${symbol}, static_cast<size_t>(${symbol}_end - ${symbol})},\n")
     list(APPEND files "${file}")
+    math(EXPR index "${index} + 1")
   endforeach()
-  if(files)
-    qt_add_resources(${target} "program_data" PREFIX "/program-data" FILES ${files})
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_program_data.cpp")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/embedded_program_data.cpp.in" "${source}" @ONLY)
+  target_sources(${target} PRIVATE "${source}")
+  # The assembler reads the files: rebuild when one changes.
+  set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${files}")
+  if(makers)
+    add_dependencies(${target} ${makers})
   endif()
 endfunction()

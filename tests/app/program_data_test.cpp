@@ -9,6 +9,14 @@ namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 
+// A small stand-in for the data files orvane carries.
+const uint8_t kClip[] = {'R', 'I', 'F', 'F', 't', 'e', 's', 't'};
+const std::string kTable = "shipped table";
+const ProgramDataFile kData[] = {
+    {"Sound/clip.wav", kClip, sizeof kClip},
+    {"table.txt", reinterpret_cast<const uint8_t*>(kTable.data()), kTable.size()},
+};
+
 std::string Read(FileSystem& fs, std::u16string_view path) {
   const auto bytes = ReadWholeFile(fs, path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
@@ -16,7 +24,7 @@ std::string Read(FileSystem& fs, std::u16string_view path) {
 
 TEST(InstallProgramData, InstallsMissingFilesWithTheirFolders) {
   test::TestDevice phone;
-  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  const InstallReport report = InstallProgramData(phone.files(), kFolder, kData);
   EXPECT_EQ(report.installed, 2);
   EXPECT_EQ(report.failed, 0);
   EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\Sound\\clip.wav"), "RIFFtest");
@@ -29,7 +37,7 @@ TEST(InstallProgramData, KeepsFilesThatAreThereAlready) {
   const std::string mine = "edited by the user";
   ASSERT_TRUE(WriteFileAtomically(phone.files(), u"\\Program Files\\Orvane\\table.txt", mine.data(),
                                   mine.size()));
-  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  const InstallReport report = InstallProgramData(phone.files(), kFolder, kData);
   EXPECT_EQ(report.installed, 1);
   EXPECT_EQ(report.present, 1);
   EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\table.txt"), mine);
@@ -38,7 +46,7 @@ TEST(InstallProgramData, KeepsFilesThatAreThereAlready) {
 TEST(InstallProgramData, ReportsFailureOnAStoreThatCannotBeWritten) {
   test::TestDevice phone;
   phone.device().files().SetWritesFail(true);
-  const InstallReport report = InstallProgramData(phone.files(), kFolder);
+  const InstallReport report = InstallProgramData(phone.files(), kFolder, kData);
   EXPECT_EQ(report.installed, 0);
   EXPECT_GT(report.failed, 0);
 }
