@@ -62,14 +62,6 @@ class HostFile : public File {
   int fd_;
 };
 
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 FileTime ToFileTime(fs::file_time_type time) {
@@ -180,8 +172,18 @@ bool HostFileSystem::MoveFile(std::u16string_view from, std::u16string_view to, 
     LogDebug("orvane.device", "rename failed: " + source.string() + " -> " + target.string());
     return false;
   }
-  SyncFolder(target.parent_path());
   return true;
+}
+
+bool HostFileSystem::SyncFolder(std::u16string_view folder) {
+  if (writesFail_) return false;
+  const fs::path host = paths_.ToHost(folder);
+  if (host.empty()) return false;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool HostFileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) {

@@ -23,7 +23,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string
   return bytes;
 }
 
-bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size) {
+bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size,
+                         FolderSync sync) {
   const std::u16string temp = std::u16string(path) + u".tmp~";
   {
     auto file = fs.Open(temp, OpenMode::Write);
@@ -42,6 +43,9 @@ bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* d
     fs.DeleteFile(temp);
     LogDebug("orvane.files", "cannot replace " + ToUtf8(path));
     return false;
+  }
+  if (sync == FolderSync::Now && !fs.SyncFolder(FolderOf(path))) {
+    LogDebug("orvane.files", "cannot sync the folder of " + ToUtf8(path));
   }
   return true;
 }

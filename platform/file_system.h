@@ -45,11 +45,15 @@ class FileSystem {
   virtual bool DeleteFile(std::u16string_view path) = 0;
   // Removes an empty folder.
   virtual bool RemoveDirectory(std::u16string_view path) = 0;
-  // Moves or renames a file; with replace an existing target is replaced atomically.
+  // Moves or renames a file; with replace an existing target is replaced
+  // atomically. The new name is lasting once its folder is synced.
   virtual bool MoveFile(std::u16string_view from, std::u16string_view to, bool replace) = 0;
   virtual bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) = 0;
   // The entries of a folder, "." and ".." left out, sorted by name.
   virtual std::vector<DirEntry> List(std::u16string_view folder) const = 0;
+  // Commits a folder's entries (names made, renamed or removed in it) to
+  // storage, so that they survive a power loss; false when that fails.
+  virtual bool SyncFolder(std::u16string_view folder) = 0;
   // Where a device path lives on the host, for code that must hand a file
   // to a host library (images, sound). Empty for a path that cannot be mapped.
   virtual std::filesystem::path HostPath(std::u16string_view path) const = 0;
@@ -61,11 +65,17 @@ bool CreateDirectories(FileSystem& fs, std::u16string_view path);
 // Reads a whole file; nullopt when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string_view path);
 
+// When the folder of a file replaced atomically is synced: at once, or
+// later by the caller, once for several files (SyncFolder).
+enum class FolderSync { Now, Later };
+
 // Replaces path with the given bytes so that a crash or a full disk never
 // leaves a half-written file: the data goes into a temporary file beside the
-// target, is committed, and then renamed over it. On failure the old file is
-// untouched and false is returned.
-bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size);
+// target, is committed, and then renamed over it (and the folder synced,
+// unless the caller does that later). On failure the old file is untouched
+// and false is returned.
+bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size,
+                         FolderSync sync = FolderSync::Now);
 
 // Opens a UTF-16LE text file for reading; null when it cannot be opened.
 std::unique_ptr<Utf16TextReader> OpenTextFile(FileSystem& fs, std::u16string_view path);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/forwarding_file_system.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -41,6 +44,42 @@ TEST(InstallProgramData, KeepsFilesThatAreThereAlready) {
   EXPECT_EQ(report.installed, 1);
   EXPECT_EQ(report.present, 1);
   EXPECT_EQ(Read(phone.files(), u"\\Program Files\\Orvane\\table.txt"), mine);
+}
+
+// Counts the folder syncs and the renames, and checks each renamed file
+// was committed before.
+class SyncCounter : public test::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  bool SyncFolder(std::u16string_view folder) override {
+    synced.emplace_back(folder);
+    return ForwardingFileSystem::SyncFolder(folder);
+  }
+  bool MoveFile(std::u16string_view from, std::u16string_view to, bool replace) override {
+    ++moves;
+    return ForwardingFileSystem::MoveFile(from, to, replace);
+  }
+  std::vector<std::u16string> synced;
+  int moves = 0;
+};
+
+TEST(InstallProgramData, AFirstStartSyncsEachFolderOnceAfterAllFiles) {
+  test::TestDevice phone;
+  ASSERT_TRUE(CreateDirectories(phone.files(), u"\\Program Files"));
+  SyncCounter files(phone.files());
+  const InstallReport report = InstallProgramData(files, kFolder, kData);
+  EXPECT_EQ(report.installed, 2);
+  EXPECT_EQ(files.moves, 2);
+  // The program folder (new in "\Program Files\", holding table.txt and the
+  // new Sound folder), Sound (holding clip.wav), each once.
+  std::vector<std::u16string> synced = files.synced;
+  std::sort(synced.begin(), synced.end());
+  EXPECT_EQ(synced, (std::vector<std::u16string>{u"\\Program Files\\", u"\\Program Files\\Orvane\\",
+                                                 u"\\Program Files\\Orvane\\Sound\\"}));
+
+  files.synced.clear();
+  EXPECT_EQ(InstallProgramData(files, kFolder, kData).present, 2);
+  EXPECT_TRUE(files.synced.empty());  // nothing new, nothing to sync
 }
 
 TEST(InstallProgramData, ReportsFailureOnAStoreThatCannotBeWritten) {

@@ -102,6 +102,17 @@ TEST_F(HostFileSystemTest, MoveCopyAndDelete) {
   EXPECT_FALSE(fs_.DeleteFile(u"\\c"));
 }
 
+TEST_F(HostFileSystemTest, FoldersThatExistCanBeSynced) {
+  ASSERT_TRUE(fs_.CreateDirectory(u"\\Temp"));
+  EXPECT_TRUE(fs_.SyncFolder(u"\\Temp\\"));
+  EXPECT_TRUE(fs_.SyncFolder(u"\\"));
+  EXPECT_FALSE(fs_.SyncFolder(u"\\Missing"));
+  Write(u"\\file", "f");
+  EXPECT_FALSE(fs_.SyncFolder(u"\\file"));  // not a folder
+  fs_.SetWritesFail(true);
+  EXPECT_FALSE(fs_.SyncFolder(u"\\Temp"));
+}
+
 TEST_F(HostFileSystemTest, AtomicWriteKeepsTheOldFileWhenWritingFails) {
   Write(u"\\rules.ini", "old");
   const std::string fresh = "new contents";

@@ -35,6 +35,7 @@ class MemoryFileSystem : public FileSystem {
   bool MoveFile(std::u16string_view, std::u16string_view, bool) override { return false; }
   bool CopyFile(std::u16string_view, std::u16string_view, bool) override { return false; }
   std::vector<DirEntry> List(std::u16string_view) const override { return {}; }
+  bool SyncFolder(std::u16string_view) override { return true; }
   std::filesystem::path HostPath(std::u16string_view) const override { return {}; }
 
  private:
