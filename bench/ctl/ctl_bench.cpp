@@ -5,12 +5,15 @@
 //
 //   ninja -C build orvane_ctl_bench
 //   build/bench/ctl/orvane_ctl_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only
+//
+// ORVANECTL=path times another build of orvanectl on the same phone.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +49,8 @@ struct Timings {
 // Runs orvanectl with the arguments and times it.
 Timings RunCtl(const std::vector<std::string>& args) {
   std::vector<char*> argv;
-  std::string program = ORVANE_CTL_PROGRAM;
+  const char* other = std::getenv("ORVANECTL");
+  std::string program = other && *other ? other : ORVANE_CTL_PROGRAM;
   argv.push_back(program.data());
   std::vector<std::string> copies = args;
   for (std::string& a : copies) argv.push_back(a.data());
