@@ -1,6 +1,5 @@
 #include "app/app_settings.h"
 
-#include "app/password_hash.h"
 #include "base/little_endian.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -121,12 +120,6 @@ const Setting& Find(const Setting (&table)[N], std::u16string_view name) {
 
 }  // namespace
 
-AppSettings::AppSettings(const Platform& platform)
-    : platform_(platform),
-      programFolder_(platform.shell ? ProgramFolderOf(*platform.shell) : std::u16string()) {
-  Load();
-}
-
 AppSettings::AppSettings(const Platform& platform, ReadOnly)
     : platform_(platform),
       programFolder_(platform.shell ? ProgramFolderOf(*platform.shell) : std::u16string()),
@@ -187,7 +180,6 @@ void AppSettings::Load() {
     if (!text || (s.emptyIsMissing && text->empty())) text = default_text(s.missing);
     this->*s.field = std::move(*text);
   }
-  UpgradePlainPassword();
 }
 
 void AppSettings::CreateKeyAndShortcut() {
@@ -202,17 +194,6 @@ void AppSettings::CreateKeyAndShortcut() {
   const std::u16string link = Format(u"%s\\%s.lnk", *start_menu, LoadString(kTitleString));
   if (!CreateShortcut(*platform_.files, link, quoted)) {
     LogDebug("orvane.settings", "cannot create the Start-menu shortcut");
-  }
-}
-
-void AppSettings::UpgradePlainPassword() {
-  if (readOnly_ || Password.empty() || IsPasswordHash(Password)) return;
-  // A password stored in the clear by an older version: keep it working, but
-  // replace the stored text by its hash at once.
-  Password = HashPassword(Password);
-  if (WriteString(*platform_.registry, Hive::CurrentUser, kSettingsKey, u"Password", Password) !=
-      RegResult::Ok) {
-    LogDebug("orvane.settings", "cannot rewrite the password as a hash");
   }
 }
 
@@ -267,14 +248,6 @@ uint32_t AppSettings::ThemeColour(uint32_t index) const {
       ReadValue(*platform_.registry, Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor");
   if (!value || value->data.size() / 4 <= index) return kWhite;
   return ReadLe32(value->data.data() + index * 4);
-}
-
-void AppSettings::SetPassword(std::u16string_view plain) {
-  Password = plain.empty() ? std::u16string() : HashPassword(plain);
-}
-
-bool AppSettings::CheckPassword(std::u16string_view plain) const {
-  return Password.empty() || VerifyPassword(Password, plain);
 }
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/crypto.h"
+#include "base/hex.h"
 #include "base/text.h"
 
 namespace orvane {

@@ -1,6 +1,9 @@
 # Shared compile settings for every Orvane target.
 add_library(orvane_options INTERFACE)
 target_compile_options(orvane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# A program loads only the shared libraries it uses (orvanectl does without
+# libcrypto, which only the writing of the settings needs).
+target_link_options(orvane_options INTERFACE -Wl,--as-needed)
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE})

@@ -1,7 +1,7 @@
 // "orvane-phone reg": a registry tool in the manner of the usual one.
 #include <ostream>
 
-#include "base/crypto.h"
+#include "base/hex.h"
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "base/text_file.h"

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei unicode-data espeak-ng
   libbz2-dev
+  libssl-dev
   python3
 )
 

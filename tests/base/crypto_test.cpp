@@ -2,62 +2,73 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "base/hex.h"
+
 namespace orvane {
 namespace {
 
-std::string HexOf(const Sha256Digest& d) {
-  return ToHex(d.data(), d.size());
+using namespace std::string_view_literals;
+
+std::vector<uint8_t> Bytes(std::string_view text) {
+  return {text.begin(), text.end()};
 }
 
-TEST(Sha256, MatchesPublishedVectors) {
-  EXPECT_EQ(HexOf(Sha256Of("", 0)),
-            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  const std::string abc = "abc";
-  EXPECT_EQ(HexOf(Sha256Of(abc.data(), abc.size())),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  const std::string two_blocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-  EXPECT_EQ(HexOf(Sha256Of(two_blocks.data(), two_blocks.size())),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  // Fed in uneven pieces.
-  const std::string million(1'000'000, 'a');
-  Sha256 h;
-  for (size_t i = 0; i < million.size(); i += 997) {
-    h.Update(million.data() + i, std::min<size_t>(997, million.size() - i));
+struct Pbkdf2Case {
+  std::string_view password;
+  std::string_view salt;
+  uint32_t iterations;
+  size_t length;
+  std::string_view hex;
+};
+
+TEST(Pbkdf2, MatchesKnownVectors) {
+  // Published PBKDF2-HMAC-SHA-256 vectors, and one made with Python's
+  // hashlib.pbkdf2_hmac for a UTF-8 password.
+  const Pbkdf2Case cases[] = {
+      {"password", "salt", 1, 32,
+       "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+      {"password", "salt", 2, 32,
+       "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+      {"password", "salt", 4096, 32,
+       "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+      {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40,
+       "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"},
+      {"密码1234", "\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff"sv, 1000, 32,
+       "354269caabaae72c1a09c4dfcb26da647d7c686c8b527c6c1ac7100fbbc8e03d"},
+  };
+  for (const Pbkdf2Case& c : cases) {
+    const auto key = Pbkdf2HmacSha256(c.password, Bytes(c.salt), c.iterations, c.length);
+    EXPECT_EQ(ToHex(key.data(), key.size()), c.hex) << c.password << " " << c.iterations;
   }
-  EXPECT_EQ(HexOf(h.Finish()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
-TEST(HmacSha256, MatchesRfc4231) {
-  const std::vector<uint8_t> key(20, 0x0b);
-  const std::string data = "Hi There";
-  EXPECT_EQ(HexOf(HmacSha256(key.data(), key.size(), data.data(), data.size())),
-            "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
-  const std::vector<uint8_t> long_key(131, 0xaa);
-  const std::string text = "Test Using Larger Than Block-Size Key - Hash Key First";
-  EXPECT_EQ(HexOf(HmacSha256(long_key.data(), long_key.size(), text.data(), text.size())),
-            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+TEST(RandomBytes, GivesTheCountAskedForAndDiffersEachTime) {
+  EXPECT_TRUE(RandomBytes(0).empty());
+  std::set<std::vector<uint8_t>> seen;
+  for (int i = 0; i < 8; ++i) {
+    const auto bytes = RandomBytes(16);
+    EXPECT_EQ(bytes.size(), 16u);
+    seen.insert(bytes);
+  }
+  EXPECT_EQ(seen.size(), 8u);
 }
 
-TEST(Pbkdf2, MatchesKnownVector) {
-  const std::string salt_text = "salt";
-  const std::vector<uint8_t> salt(salt_text.begin(), salt_text.end());
-  const auto key = Pbkdf2HmacSha256("password", salt, 2, 32);
-  EXPECT_EQ(ToHex(key.data(), key.size()),
-            "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
-  const auto longer = Pbkdf2HmacSha256("password", salt, 1, 40);
-  EXPECT_EQ(ToHex(longer.data(), longer.size()).substr(0, 64),
-            "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+TEST(ConstantTimeEquals, ComparesContentAndLength) {
+  EXPECT_TRUE(ConstantTimeEquals({1, 2}, {1, 2}));
+  EXPECT_TRUE(ConstantTimeEquals({}, {}));
+  EXPECT_FALSE(ConstantTimeEquals({1, 2}, {1, 3}));
+  EXPECT_FALSE(ConstantTimeEquals({1}, {1, 2}));
 }
 
 TEST(Hex, RoundTripsAndRejectsJunk) {
   std::vector<uint8_t> bytes;
   EXPECT_TRUE(FromHex("00ffA0", &bytes));
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0xff, 0xa0}));
+  EXPECT_EQ(ToHex(bytes.data(), bytes.size()), "00ffa0");
   EXPECT_FALSE(FromHex("0g", &bytes));
   EXPECT_FALSE(FromHex("abc", &bytes));
-  EXPECT_TRUE(ConstantTimeEquals({1, 2}, {1, 2}));
-  EXPECT_FALSE(ConstantTimeEquals({1, 2}, {1, 3}));
-  EXPECT_FALSE(ConstantTimeEquals({1}, {1, 2}));
 }
 
 }  // namespace
