@@ -11,12 +11,7 @@ namespace {
 
 class PhoneProgramsTest : public test::ProgramsFixture {
  protected:
-  PhoneProgramsTest() {
-    EXPECT_EQ(Phone({"create"}).exitCode, 0);
-    std::string error;
-    device_ = device::Device::Open(root(), {}, &error);
-    EXPECT_TRUE(device_) << error;
-  }
+  PhoneProgramsTest() : device_(CreateAndOpenPhone()) {}
 
   std::unique_ptr<device::Device> device_;
 };

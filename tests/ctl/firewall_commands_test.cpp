@@ -13,12 +13,7 @@ constexpr char16_t kWork[] = u"\\Program Files\\Orvane\\profiles\\Work.ini";
 
 class FirewallCommandsTest : public test::ProgramsFixture {
  protected:
-  FirewallCommandsTest() {
-    EXPECT_EQ(Phone({"create"}).exitCode, 0);
-    std::string error;
-    device_ = device::Device::Open(root(), {}, &error);
-    EXPECT_TRUE(device_) << error;
-  }
+  FirewallCommandsTest() : device_(CreateAndOpenPhone()) {}
   void UseWorkProfile() {
     CreateDirectories(device_->files(), u"\\Program Files\\Orvane\\profiles");
     test::WriteUtf16File(device_->files(), kWork,

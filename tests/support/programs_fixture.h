@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "device/device.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +29,8 @@ class ProgramsFixture : public ::testing::Test {
 
   ProgramResult Phone(std::vector<std::string> args, const std::string& input = "") const;
   ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") const;
+  // Makes the phone with orvane-phone and opens it in this process too.
+  std::unique_ptr<device::Device> CreateAndOpenPhone() const;
   // Starts orvane on the phone, waits until it runs and stops it: a first
   // start makes the phone, installs the program's data and writes the settings.
   void StartAndStopOrvane() const;
