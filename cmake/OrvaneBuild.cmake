@@ -107,3 +107,14 @@ function(orvane_embed_program_data target)
     add_dependencies(${target} ${makers})
   endif()
 endfunction()
+
+# orvane_gcc12_restrict_false_positive(SOURCES...) : GCC 12 warns falsely
+# (-Wrestrict) inside libstdc++ when it inlines "text" + std::string&& in an
+# optimised build (GCC bug 105329, fixed in GCC 13). Silenced for the files
+# named, on GCC 12 only.
+function(orvane_gcc12_restrict_false_positive)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()
