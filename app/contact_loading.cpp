@@ -1,6 +1,6 @@
 #include "app/contact_loading.h"
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane {
 

@@ -12,8 +12,9 @@
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
+#include "base/text.h"
 #include "device/device.h"
-#include "platform/text.h"
+#include "imaging/qt_imaging.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -50,18 +51,21 @@ int main(int argc, char** argv) {
   }
 
   orvane::InstallQtLogSink();
+  orvane::device::QtImaging imaging;  // the caller windows show contacts' pictures
   std::string error;
   auto device = orvane::device::Device::Open(root, {}, &error);
   if (!device) {
     std::cerr << "orvane: cannot open the phone in " << root.string() << ": " << error << '\n';
     return 1;
   }
+  device->UseImaging(&imaging);
   orvane::SetLanguage(
       orvane::LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
   orvane::Platform platform = device->platform();
 
   const std::u16string programFolder = orvane::ProgramFolderOf(*platform.shell);
-  const orvane::InstallReport install = orvane::InstallProgramData(*platform.files, programFolder);
+  const orvane::InstallReport install =
+      orvane::InstallProgramData(*platform.files, programFolder, orvane::EmbeddedProgramData());
   if (install.failed > 0) {
     std::cerr << "orvane: " << install.failed << " data files could not be installed\n";
   }

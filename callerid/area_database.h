@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "callerid/area_chain_table.h"
 #include "callerid/area_entry.h"
 #include "callerid/area_match_list.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 

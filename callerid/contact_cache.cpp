@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/log.h"
+#include "base/text.h"
 #include "callerid/contact_picture.h"
 #include "callerid/name_spelling.h"
 #include "callerid/number_rules.h"
-#include "platform/log.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {

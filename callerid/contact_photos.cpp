@@ -1,7 +1,7 @@
 #include "callerid/contact_photos.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {

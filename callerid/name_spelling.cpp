@@ -1,4 +1,5 @@
 #include "callerid/name_spelling.h"
+#include "base/ascii.h"
 
 #include <algorithm>
 #include <string_view>

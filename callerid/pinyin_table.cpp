@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 
@@ -25,7 +26,7 @@ PinyinTable PinyinTable::FromBytes(const std::vector<uint8_t>& bytes, PinyinWord
     table.index_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const size_t at = kPinyinIndexOffset + 2 * i;
-      table.index_[i] = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+      table.index_[i] = ReadLe16(bytes.data() + at);
     }
   }
   return table;

@@ -5,9 +5,9 @@
 #include "app/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
+#include "base/text.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane::ctl {
@@ -95,7 +95,8 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   // The pinyin table, as a first start of orvane would install it.
-  if (InstallProgramData(*platform.files, settings.programFolder()).failed > 0) {
+  if (InstallProgramData(*platform.files, settings.programFolder(), EmbeddedProgramData()).failed >
+      0) {
     context.err() << "warning: the program's data files cannot all be installed\n";
   }
   const auto cache = LoadDeviceContacts(platform, settings);

@@ -6,10 +6,10 @@
 
 #include "app/app_settings.h"
 #include "app/contact_loading.h"
+#include "base/text.h"
 #include "ctl/ctl_commands.h"
 #include "ctl/rule_listing.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "profiles/profiles.h"
 #include "resources/string_table.h"
 

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "app/app_settings.h"
+#include "base/text.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 #include "profiles/profiles.h"
 #include "profiles/schedule_file.h"
 #include "resources/string_table.h"

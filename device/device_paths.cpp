@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;
@@ -63,14 +63,6 @@ class HostFile : public File {
  private:
   int fd_;
 };
-
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
 
 }  // namespace
 
@@ -226,8 +218,18 @@ bool HostFileSystem::MoveFile(std::u16string_view from, std::u16string_view to, 
     LogDebug("orvane.device", "rename failed: " + source.string() + " -> " + target.string());
     return false;
   }
-  SyncFolder(target.parent_path());
   return true;
+}
+
+bool HostFileSystem::SyncFolder(std::u16string_view folder) {
+  if (writesFail_) return false;
+  const fs::path host = paths_.ToHost(folder);
+  if (host.empty()) return false;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool HostFileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) {

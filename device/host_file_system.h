@@ -20,6 +20,7 @@ class HostFileSystem : public FileSystem {
   bool MoveFile(std::u16string_view from, std::u16string_view to, bool replace) override;
   bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) override;
   std::vector<DirEntry> List(std::u16string_view folder) const override;
+  bool SyncFolder(std::u16string_view folder) override;
   std::filesystem::path HostPath(std::u16string_view path) const override;
 
   // Test switch: every operation that writes fails, as on a full or read-only store.

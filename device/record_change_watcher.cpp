@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "device/sqlite_db.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 namespace {

@@ -58,15 +58,17 @@ class SimCardSession : public SimSession, public DatabaseNotificationTarget {
 
 }  // namespace
 
-std::unique_ptr<SimCard> SimCard::OpenFile(const std::filesystem::path& file,
-                                           RecordChangeWatcher* watcher, std::string* error) {
-  auto db = SqliteDb::Open(file, std::string(kSchema) + std::string(kChangeLogSchema), error);
-  if (!db) return nullptr;
-  return std::unique_ptr<SimCard>(new SimCard(std::move(db), file, watcher));
-}
+SimCard::SimCard(const std::filesystem::path& file, RecordChangeWatcher* watcher)
+    : db_(file, std::string(kSchema) + std::string(kChangeLogSchema)),
+      file_(file),
+      watcher_(watcher) {}
 
 std::unique_ptr<SimSession> SimCard::Open(SimNotificationTarget* target) {
   if (unavailable_) return nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (db_.Get() == nullptr) return nullptr;  // a card that cannot be read
+  }
   auto session = std::make_unique<SimCardSession>(*this, target);
   if (target) {
     auto subscription =
@@ -77,10 +79,11 @@ std::unique_ptr<SimSession> SimCard::Open(SimNotificationTarget* target) {
   return session;
 }
 
-bool SimCard::Change(uint32_t storage, int index, RecordChange change, SqliteStatement& write) {
-  SqliteTransaction txn(*db_);
-  if (!txn.ok() || !write.Run() || (change == RecordChange::Deleted && db_->Changes() == 0) ||
-      !AppendChange(*db_, storage, index, change) || !txn.Commit()) {
+bool SimCard::Change(SqliteDb& db, uint32_t storage, int index, RecordChange change,
+                     SqliteStatement& write) {
+  SqliteTransaction txn(db);
+  if (!txn.ok() || !write.Run() || (change == RecordChange::Deleted && db.Changes() == 0) ||
+      !AppendChange(db, storage, index, change) || !txn.Commit()) {
     return false;
   }
   if (watcher_) watcher_->Poke();
@@ -89,7 +92,9 @@ bool SimCard::Change(uint32_t storage, int index, RecordChange change, SqliteSta
 
 int SimCard::FreeIndex() {
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return 0;
+  SqliteStatement q(*db, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
   q.Bind(1, static_cast<int64_t>(kSimPhoneBookStorage));
   int expected = kSimPhoneBookRange.low;
   while (q.Step()) {
@@ -103,7 +108,9 @@ int SimCard::FreeIndex() {
 std::optional<SimEntry> SimCard::ReadEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return std::nullopt;
+  SqliteStatement q(*db, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
   q.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
   if (!q.Step()) return std::nullopt;
   return SimEntry{q.Text(0), q.Text(1)};
@@ -115,22 +122,26 @@ bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  SqliteStatement up(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement up(*db,
                      "INSERT OR REPLACE INTO sim_entries(storage, idx, number, text) "
                      "VALUES(?,?,?,?)");
   up.Bind(1, static_cast<int64_t>(storage))
       .Bind(2, static_cast<int64_t>(index))
       .Bind(3, NonNull(entry.number))
       .Bind(4, NonNull(entry.text));
-  return Change(storage, index, RecordChange::Changed, up);
+  return Change(*db, storage, index, RecordChange::Changed, up);
 }
 
 bool SimCard::DeleteEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return false;
   std::lock_guard lock(mutex_);
-  SqliteStatement del(*db_, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement del(*db, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
   del.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
-  return Change(storage, index, RecordChange::Deleted, del);
+  return Change(*db, storage, index, RecordChange::Deleted, del);
 }
 
 }  // namespace orvane::device

@@ -20,9 +20,9 @@ inline constexpr SimIndexRange kSimPhoneBookRange{1, 250};
 
 class SimCard : public SimPhoneBook {
  public:
-  // watcher (may be null: no notifications) delivers the changes.
-  static std::unique_ptr<SimCard> OpenFile(const std::filesystem::path& file,
-                                           RecordChangeWatcher* watcher, std::string* error);
+  // The phone book is kept in the store file (opened on first use); watcher
+  // (may be null: no notifications) delivers the changes.
+  SimCard(const std::filesystem::path& file, RecordChangeWatcher* watcher);
 
   std::unique_ptr<SimSession> Open(SimNotificationTarget* target = nullptr) override;
 
@@ -38,13 +38,12 @@ class SimCard : public SimPhoneBook {
   bool DeleteEntry(uint32_t storage, int index);
 
  private:
-  SimCard(std::unique_ptr<SqliteDb> db, std::filesystem::path file, RecordChangeWatcher* watcher)
-      : db_(std::move(db)), file_(std::move(file)), watcher_(watcher) {}
   // Runs a write of one entry with its change-log row in one transaction.
-  bool Change(uint32_t storage, int index, RecordChange change, SqliteStatement& write);
+  bool Change(SqliteDb& db, uint32_t storage, int index, RecordChange change,
+              SqliteStatement& write);
 
   std::mutex mutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
   std::filesystem::path file_;
   RecordChangeWatcher* watcher_;
   std::atomic<bool> unavailable_{false};

@@ -1,6 +1,6 @@
 #include "device/sqlite_db.h"
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 
@@ -72,6 +72,14 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std:
   // statements that need them fail, and the rest works.
   if (!db->Exec(schema)) LogDebug("orvane.device", "read-only store: " + file.string());
   return db;
+}
+
+SqliteDb* LazySqliteDb::Get() {
+  if (db_) return db_.get();
+  std::string error;
+  db_ = SqliteDb::Open(file_, schema_, &error);
+  if (!db_) LogDebug("orvane.device", "cannot open " + file_.string() + ": " + error);
+  return db_.get();
 }
 
 bool SqliteDb::Exec(std::string_view sql) {

@@ -41,6 +41,24 @@ class SqliteDb {
   sqlite3* db_;
 };
 
+// A store file opened, and its schema applied, the first time it is used: a
+// program that never touches a store of the phone never pays for opening
+// it. Not locked: the owner calls Get under its own lock.
+class LazySqliteDb {
+ public:
+  LazySqliteDb(std::filesystem::path file, std::string_view schema)
+      : file_(std::move(file)), schema_(schema) {}
+
+  // The open database; null (the reason logged) when the file cannot be
+  // opened, which is tried again at the next use.
+  SqliteDb* Get();
+
+ private:
+  std::filesystem::path file_;
+  std::string schema_;
+  std::unique_ptr<SqliteDb> db_;
+};
+
 class SqliteStatement {
  public:
   SqliteStatement(const SqliteDb& db, std::string_view sql);

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/wav.h"
 #include "firewall/rule_store.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/wav.h"
 
 namespace orvane {
 namespace {
@@ -60,7 +61,7 @@ bool NumberVoice::BuildSpokenNumber(FileSystem& files, std::u16string_view numbe
     out.insert(out.end(), data, data + clip.dataLength);
   };
   for (char16_t c : number) {
-    if (c >= u'0' && c <= u'9' && clips_[c - u'0']) append(*clips_[c - u'0']);
+    if (IsAsciiDigit(c) && clips_[c - u'0']) append(*clips_[c - u'0']);
   }
   if (clips_[kClosingClip]) append(*clips_[kClosingClip]);
   if (out.empty()) return false;

@@ -2,24 +2,20 @@
 // read in pieces of at most 259 code units.
 #include <new>
 
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/number_rules.h"
 #include "firewall/rule_store.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "resources/string_table.h"
 
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
 // A flag is one decimal digit at a fixed place; anything else reads as 0.
 int32_t FlagAt(std::u16string_view line, size_t i) {
-  return i < line.size() && IsDigit(line[i]) ? line[i] - u'0' : 0;
+  return i < line.size() && IsAsciiDigit(line[i]) ? line[i] - u'0' : 0;
 }
 
 std::u16string_view RestFrom(std::u16string_view line, size_t i) {
@@ -28,7 +24,7 @@ std::u16string_view RestFrom(std::u16string_view line, size_t i) {
 
 // "A" + one digit + the slot's text, its line breaks encoded.
 void ReadSlotLine(std::u16string_view line, ActionSlots& slots) {
-  if (line.size() < 2 || !IsDigit(line[1])) return;
+  if (line.size() < 2 || !IsAsciiDigit(line[1])) return;
   const int index = line[1] - u'0';
   if (line.size() > 2) {
     slots.Set(index, DecodeLineBreaks(CutAtLineEnd(line.substr(2))));
@@ -175,7 +171,7 @@ void RuleStore::ReadNumberRuleBody(Utf16TextReader& reader, NumberRule& rule) {
       rule.condition = std::make_unique<RuleCondition>(RuleCondition{
           // A type that is no digit is out of range: the rule then matches
           // every number.
-          line.size() > 1 && IsDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
+          line.size() > 1 && IsAsciiDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
           std::u16string(CutAtLineEnd(RestFrom(line, 2)))});
     }
   });

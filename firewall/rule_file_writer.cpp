@@ -1,10 +1,10 @@
 // Writing the firewall data file: the byte-order mark, then one tagged line
 // after another, each ending in CR LF; the file is replaced atomically.
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/rule_store.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 namespace {
@@ -107,7 +107,7 @@ int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
   WriteRingLines(out);
   PutLine(out, u"E");
   PutLine(out, u"End");
-  if (!out.Commit(files_, target)) {
+  if (!WriteTextFile(files_, target, out)) {
     LogDebug("orvane.firewall", "cannot write " + ToUtf8(target));
     return 0;
   }

@@ -1,9 +1,10 @@
 #include <ostream>
 
+#include "base/text.h"
 #include "device/host_file_system.h"
-#include "device/vcard.h"
+#include "imaging/qt_imaging.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
+#include "phone/vcard.h"
 
 namespace orvane::phone {
 namespace {
@@ -51,7 +52,7 @@ int Import(cli::CommandContext& context, ContactSession& session, Imaging& imagi
   const auto bytes = device::ReadHostFile(path, kMaxVCardFileBytes, &error);
   if (!bytes) return context.Fail("cannot read " + path + ": " + error);
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  const device::VCardImport cards = device::ParseVCards(
+  const VCardImport cards = ParseVCards(
       text, [&imaging](std::span<const uint8_t> photo) { return IsPicture(imaging, photo); });
   for (const std::string& warning : cards.warnings) context.err() << "warning: " << warning << '\n';
   if (cards.contacts.empty()) {
@@ -132,7 +133,7 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
   auto session = device->contacts().Logon();
   if (!session) return context.Fail("the phone's contact store cannot be opened");
   if (verb == "list") return List(context, *session);
-  Imaging& imaging = *device->platform().imaging;
+  device::QtImaging imaging;
   if (verb == "import") return Import(context, *session, imaging, args[1]);
   if (verb == "add") return Add(context, *session, imaging, args);
   int64_t oid = 0;

@@ -2,8 +2,8 @@
 #include <iomanip>
 #include <ostream>
 
+#include "base/text.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
 
 namespace orvane::phone {
 std::string FormatTime(const SystemTime& t) {

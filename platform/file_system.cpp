@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {
@@ -82,7 +82,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string
   return bytes;
 }
 
-bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size) {
+bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size,
+                         FolderSync sync) {
   std::u16string temp;
   std::unique_ptr<File> file;
   for (int attempt = 0; attempt < kTemporaryNameAttempts && !file; ++attempt) {
@@ -105,7 +106,20 @@ bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* d
     LogDebug("orvane.files", "cannot replace " + ToUtf8(path));
     return false;
   }
+  if (sync == FolderSync::Now && !fs.SyncFolder(FolderOf(path))) {
+    LogDebug("orvane.files", "cannot sync the folder of " + ToUtf8(path));
+  }
   return true;
+}
+
+std::unique_ptr<Utf16TextReader> OpenTextFile(FileSystem& fs, std::u16string_view path) {
+  auto file = fs.Open(path, OpenMode::Read);
+  if (!file) return nullptr;
+  return std::make_unique<Utf16TextReader>(std::move(file));
+}
+
+bool WriteTextFile(FileSystem& fs, std::u16string_view path, const Utf16TextWriter& text) {
+  return WriteFileAtomically(fs, path, text.bytes().data(), text.bytes().size());
 }
 
 std::u16string_view FolderOf(std::u16string_view path) {

@@ -1,7 +1,7 @@
 #include "platform/shell.h"
 
+#include "base/text.h"
 #include "platform/file_system.h"
-#include "platform/text.h"
 
 namespace orvane {
 

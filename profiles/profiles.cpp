@@ -1,8 +1,8 @@
 #include "profiles/profiles.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -29,7 +29,7 @@ std::vector<std::u16string> ListProfiles(const FileSystem& files,
 }
 
 uint16_t ReadProfileSymbol(FileSystem& files, std::u16string_view path) {
-  auto reader = Utf16TextReader::Open(files, path);
+  auto reader = OpenTextFile(files, path);
   if (!reader) return 0;
   reader->SkipMark();
   std::u16string line;

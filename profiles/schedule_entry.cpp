@@ -3,10 +3,10 @@
 #include <array>
 #include <functional>
 
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "profiles/profiles.h"
 #include "resources/string_table.h"
 

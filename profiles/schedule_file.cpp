@@ -1,8 +1,8 @@
 #include "profiles/schedule_file.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane {
 
@@ -75,7 +75,7 @@ bool WriteScheduleFile(FileSystem& files, std::u16string_view path,
   for (const TimeEvent* event : events) {
     if (event->Persistent() == 0) event->Save(out);
   }
-  if (!out.Commit(files, path)) {
+  if (!WriteTextFile(files, path, out)) {
     LogDebug("orvane.schedule", "cannot write " + ToUtf8(path));
     return false;
   }

@@ -34,6 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+
 namespace {
 
 constexpr size_t kSyllables = 416;
@@ -88,18 +90,9 @@ std::optional<std::string> ReadInput(const std::string& path) {
 
 constexpr size_t kMaxWordLength = 8;
 
-std::vector<char32_t> DecodeUtf8(const std::string& text) {
+std::vector<char32_t> CodePoints(const std::string& text) {
   std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    if (i + len > text.size()) len = text.size() - i;
-    char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += len;
-  }
+  for (size_t i = 0; i < text.size();) out.push_back(orvane::DecodeUtf8(text, &i));
   return out;
 }
 
@@ -111,8 +104,7 @@ char BaseLetter(char32_t c) {
       {U'ì', 'I'}, {U'ō', 'O'}, {U'ó', 'O'}, {U'ǒ', 'O'}, {U'ò', 'O'}, {U'ū', 'U'}, {U'ú', 'U'},
       {U'ǔ', 'U'}, {U'ù', 'U'}, {U'ü', 'V'}, {U'ǖ', 'V'}, {U'ǘ', 'V'}, {U'ǚ', 'V'}, {U'ǜ', 'V'},
       {U'ḿ', 'M'}, {U'ń', 'N'}, {U'ň', 'N'}, {U'ǹ', 'N'}};
-  if (c >= U'a' && c <= U'z') return static_cast<char>(c - U'a' + 'A');
-  if (c >= U'A' && c <= U'Z') return static_cast<char>(c);
+  if (orvane::IsAsciiLetter(c)) return static_cast<char>(orvane::AsciiUpper(c));
   const auto it = kLetters.find(c);
   return it == kLetters.end() ? 0 : it->second;
 }
@@ -120,7 +112,8 @@ char BaseLetter(char32_t c) {
 // "zhāng" -> "ZHANG", "lǜ" -> "LV"; nullopt for anything else.
 std::optional<std::string> Toneless(const std::string& reading) {
   std::string out;
-  for (char32_t c : DecodeUtf8(reading)) {
+  for (size_t i = 0; i < reading.size();) {
+    const char32_t c = orvane::DecodeUtf8(reading, &i);
     if (c == 0x0308 && !out.empty() && out.back() == 'U') {
       out.back() = 'V';  // combining diaeresis
     } else if (c >= 0x0300 && c <= 0x036F) {
@@ -174,7 +167,7 @@ std::optional<std::vector<Reading>> ReadReadings(const std::string& path, size_t
     Reading r;
     bool ok = bar != std::string::npos;
     if (ok) {
-      for (char32_t c : DecodeUtf8(line.substr(0, bar))) {
+      for (char32_t c : CodePoints(line.substr(0, bar))) {
         ok = ok && c >= kFirst && c <= kLast;
         r.characters.push_back(static_cast<char16_t>(c));
       }

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <random>
 
+#include "base/text.h"
 #include "bench/bench_phone.h"
 #include "callerid/contact_cache.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane {

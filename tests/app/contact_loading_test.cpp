@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "device/sqlite_db.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
 
 namespace orvane {
 namespace {

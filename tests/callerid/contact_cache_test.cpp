@@ -7,10 +7,10 @@
 #include <atomic>
 #include <thread>
 
+#include "base/text.h"
 #include "callerid/contact_picture.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
 #include "tests/support/notification_recorder.h"
 
 namespace orvane {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "callerid/contact_picture.h"
-#include "platform/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

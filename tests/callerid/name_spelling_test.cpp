@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "tests/support/contact_fixtures.h"
 
 namespace orvane {
 namespace {

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace orvane::device {
 namespace {
@@ -34,7 +33,11 @@ TEST(DeviceClock, AShiftIsSeenByEveryProcessOfTheDevice) {
   DeviceClock a(*store1), b(*store2);
   const int64_t before = static_cast<int64_t>(b.NowUtc());
   ASSERT_TRUE(a.Shift(3600 * 1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past b's refresh period
+  // b reads the shift again once its refresh period is over.
+  const auto shifted = [&] {
+    return static_cast<int64_t>(b.NowUtc()) - before > 3500 * int64_t{kFileTimePerSecond};
+  };
+  ASSERT_TRUE(test::WaitUntil(shifted));
   const int64_t after = static_cast<int64_t>(b.NowUtc());
   EXPECT_NEAR(static_cast<double>(after - before), 3600.0 * kFileTimePerSecond,
               5.0 * kFileTimePerSecond);

@@ -4,8 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "base/text.h"
 #include "device/device_contact_store.h"
-#include "platform/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

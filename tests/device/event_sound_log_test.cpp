@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "platform/shell.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvane::device {
@@ -107,6 +107,17 @@ TEST_F(HostFileSystemTest, MoveCopyAndDelete) {
   EXPECT_FALSE(fs_.CopyFile(u"\\b", u"\\c", true));
   EXPECT_TRUE(fs_.DeleteFile(u"\\c"));
   EXPECT_FALSE(fs_.DeleteFile(u"\\c"));
+}
+
+TEST_F(HostFileSystemTest, FoldersThatExistCanBeSynced) {
+  ASSERT_TRUE(fs_.CreateDirectory(u"\\Temp"));
+  EXPECT_TRUE(fs_.SyncFolder(u"\\Temp\\"));
+  EXPECT_TRUE(fs_.SyncFolder(u"\\"));
+  EXPECT_FALSE(fs_.SyncFolder(u"\\Missing"));
+  Write(u"\\file", "f");
+  EXPECT_FALSE(fs_.SyncFolder(u"\\file"));  // not a folder
+  fs_.SetWritesFail(true);
+  EXPECT_FALSE(fs_.SyncFolder(u"\\Temp"));
 }
 
 TEST_F(HostFileSystemTest, AtomicWriteKeepsTheOldFileWhenWritingFails) {

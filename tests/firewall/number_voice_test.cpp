@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/little_endian.h"
+#include "base/wav.h"
 #include "firewall/ring_settings.h"
 #include "firewall/rule_store.h"
-#include "platform/wav.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_device.h"
 

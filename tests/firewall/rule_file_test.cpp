@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "base/text.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
-#include "tests/firewall/test_directory.h"
 #include "tests/support/test_device.h"
+#include "tests/support/test_directory.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {

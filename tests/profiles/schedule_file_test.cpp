@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 

@@ -16,6 +16,7 @@ TestDevice::TestDevice(const device::DeviceOptions& options) {
   clock_.SetZone(*opts.zoneMinutes);
   clock_.SetLocal(SystemTime{2026, 3, 0, 2, 9, 0, 0, 0});
   device_->UseClock(&clock_);
+  device_->UseImaging(&imaging_);
 }
 
 void TestDevice::PlantSparseFile(std::u16string_view path, uint64_t size) {

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "device/device.h"
+#include "imaging/qt_imaging.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvane::test {
 
 // A new phone in a temporary folder, on a manual clock that starts at
-// 2026-03-02 09:00:00 local time (a Monday), zone UTC+8.
+// 2026-03-02 09:00:00 local time (a Monday), zone UTC+8, that reads
+// pictures as the program does.
 class TestDevice {
  public:
   explicit TestDevice(const device::DeviceOptions& options = {});
@@ -32,6 +34,7 @@ class TestDevice {
  private:
   TempDir dir_;
   device::ManualClock clock_;
+  device::QtImaging imaging_;
   std::unique_ptr<device::Device> device_;
 };
 

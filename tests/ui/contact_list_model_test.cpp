@@ -6,9 +6,10 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace orvane {
 struct GroupRule {};
@@ -349,9 +350,9 @@ TEST_F(ContactListModelTest, WithoutThePinyinTableOnlyLatinNamesAreFound) {
 }
 
 // A file system whose opening of files waits until it is let go.
-class GatedFiles : public FileSystem {
+class GatedFiles : public test::ForwardingFileSystem {
  public:
-  explicit GatedFiles(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   void Release() {
     std::lock_guard lock(mutex_);
     open_ = true;
@@ -360,27 +361,10 @@ class GatedFiles : public FileSystem {
   std::unique_ptr<File> Open(std::u16string_view path, OpenMode mode) override {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return open_; });
-    return inner_.Open(path, mode);
-  }
-  bool FileExists(std::u16string_view p) const override { return inner_.FileExists(p); }
-  bool DirectoryExists(std::u16string_view p) const override { return inner_.DirectoryExists(p); }
-  std::optional<DirEntry> Stat(std::u16string_view p) const override { return inner_.Stat(p); }
-  bool CreateDirectory(std::u16string_view p) override { return inner_.CreateDirectory(p); }
-  bool DeleteFile(std::u16string_view p) override { return inner_.DeleteFile(p); }
-  bool RemoveDirectory(std::u16string_view p) override { return inner_.RemoveDirectory(p); }
-  bool MoveFile(std::u16string_view a, std::u16string_view b, bool r) override {
-    return inner_.MoveFile(a, b, r);
-  }
-  bool CopyFile(std::u16string_view a, std::u16string_view b, bool f) override {
-    return inner_.CopyFile(a, b, f);
-  }
-  std::vector<DirEntry> List(std::u16string_view p) const override { return inner_.List(p); }
-  std::filesystem::path HostPath(std::u16string_view p) const override {
-    return inner_.HostPath(p);
+    return ForwardingFileSystem::Open(path, mode);
   }
 
  private:
-  FileSystem& inner_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
