@@ -1,7 +1,7 @@
 // The program's settings as profile switching sees them.
 #pragma once
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "profiles/profiles.h"
 
 namespace orvane {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "callerid/contact_cache.h"
 
 namespace orvane {

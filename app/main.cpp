@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"

@@ -1,7 +1,7 @@
 // Registry and settings costs: start-up reads all 37 settings values and
 // every save writes them back.
 #include <benchmark/benchmark.h>
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "bench/bench_phone.h"
 
 namespace {

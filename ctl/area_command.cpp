@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/embedded_program_data.h"
 #include "app/program_data.h"
 #include "base/text.h"

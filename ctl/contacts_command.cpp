@@ -2,7 +2,7 @@
 #include <bit>
 #include <ostream>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "base/text.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/contact_loading.h"
 #include "base/text.h"
 #include "ctl/ctl_commands.h"

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "base/text.h"
 #include "callerid/number_rules.h"
 #include "ctl/ctl_commands.h"

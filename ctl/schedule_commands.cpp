@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "base/text.h"
 #include "ctl/ctl_commands.h"
 #include "profiles/profiles.h"
