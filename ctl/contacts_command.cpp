@@ -2,10 +2,10 @@
 #include <bit>
 #include <ostream>
 
-#include "settings/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "base/text.h"
+#include "settings/app_settings.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
 #include "ui/contact_list_model.h"

@@ -9,6 +9,7 @@
 #include "profiles/profiles.h"
 #include "profiles/schedule_file.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace orvane::ctl {
 namespace {
