@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "settings/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
@@ -16,6 +15,7 @@
 #include "device/device.h"
 #include "imaging/qt_imaging.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace {
 

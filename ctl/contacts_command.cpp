@@ -5,9 +5,9 @@
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "base/text.h"
-#include "settings/app_settings.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
+#include "settings/app_settings.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane::ctl {

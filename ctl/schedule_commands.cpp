@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ostream>
 
-#include "settings/app_settings.h"
 #include "base/text.h"
 #include "ctl/ctl_commands.h"
 #include "profiles/profiles.h"

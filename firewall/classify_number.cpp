@@ -1,10 +1,10 @@
 // Which rule applies to a caller: the number rules in order, then the
 // Unknown rule for unusable numbers, the blacklist by number ending, and the
 // caller's contact group, the Contact rule or the Unknown rule.
+#include "base/text.h"
 #include "callerid/number_rules.h"
 #include "firewall/rule_condition.h"
 #include "firewall/rule_store.h"
-#include "base/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
 #include "firewall/phone_actions.h"
 
-#include "callerid/number_rules.h"
 #include "base/log.h"
+#include "callerid/number_rules.h"
 
 namespace orvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "firewall/ring_settings.h"
 #include "base/log.h"
+#include "firewall/ring_settings.h"
 
 namespace orvane {
 

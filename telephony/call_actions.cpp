@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "callerid/number_rules.h"
-#include "firewall/ring_settings.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "callerid/number_rules.h"
+#include "firewall/ring_settings.h"
 #include "resources/string_table.h"
 #include "telephony/alert_primitives.h"
 #include "telephony/line_monitor.h"
@@ -199,7 +199,7 @@ std::u16string CallActions::BuildDescription(const CallMatch& match,
     }
     if (added) text += separator;
   }
-  if (c_.settings->ShowArea && c_.areas) text += c_.areas->LookupArea(match.number, false);
+  if (c_.settings->ShowArea && c_.areas) text += c_.areas->LookupArea(match.number);
   return text;
 }
 

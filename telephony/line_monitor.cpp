@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "firewall/ring_settings.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "firewall/ring_settings.h"
 
 namespace orvane {
 namespace {

@@ -24,7 +24,7 @@ class MissedCallReminder : public TimeEvent {
   SystemTime NextStartTime(FileTime nowLocal) const override;
   int Fire() override;
   bool Save(Utf16TextWriter&) const override { return true; }
-  bool Load(Utf16TextReader&) override { return true; }
+  bool Load(const std::vector<std::u16string>&) override { return true; }
   std::u16string Describe() const override { return {}; }
   int Persistent() const override { return 2; }
 
