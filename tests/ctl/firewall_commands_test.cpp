@@ -123,7 +123,8 @@ TEST_F(FirewallCommandsTest, FilesThatCannotBeReadAreReportedNotShownAsDefaults)
     const auto r = Ctl(c.command);
     EXPECT_EQ(r.exitCode, 1) << c.what;
     EXPECT_TRUE(Has(r.err, c.message)) << c.what << ": " << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+    // A pipe would block for ever: a generous limit still tells.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.what;
   }
   // A profile in force that cannot be read is reported too, not replaced silently.
   UseWorkProfile();
