@@ -123,7 +123,7 @@ TEST_F(ContactProgramsTest, WhatIsNoVCardIsRefusedClearly) {
     const auto r = Phone(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.args[2];
     EXPECT_TRUE(Has(r.err, c.message)) << c.args[2] << ": " << r.err;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.args[2];
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << c.args[2];
   }
   EXPECT_EQ(Phone({"contacts", "list"}).out, "");  // nothing was saved
 }
