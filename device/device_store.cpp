@@ -53,13 +53,24 @@ bool DeviceStore::AddCallRequest(FileTime utc, std::u16string_view number) {
 }
 
 std::vector<CallRequestRecord> DeviceStore::CallRequests() {
+  return CallRequestsAfter(0);
+}
+
+std::vector<CallRequestRecord> DeviceStore::CallRequestsAfter(int64_t after) {
   std::lock_guard lock(mutex_);
   std::vector<CallRequestRecord> out;
-  SqliteStatement q(*db_, "SELECT id, utc, number FROM call_requests ORDER BY id");
+  SqliteStatement q(*db_, "SELECT id, utc, number FROM call_requests WHERE id>? ORDER BY id");
+  q.Bind(1, after);
   while (q.Step()) {
     out.push_back(CallRequestRecord{q.Int(0), static_cast<FileTime>(q.Int(1)), q.Text(2)});
   }
   return out;
+}
+
+int64_t DeviceStore::LastCallRequestId() {
+  std::lock_guard lock(mutex_);
+  SqliteStatement q(*db_, "SELECT COALESCE(MAX(id), 0) FROM call_requests");
+  return q.Step() ? q.Int(0) : 0;
 }
 
 }  // namespace orvane::device

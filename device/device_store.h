@@ -31,6 +31,10 @@ class DeviceStore {
 
   bool AddCallRequest(FileTime utc, std::u16string_view number);
   std::vector<CallRequestRecord> CallRequests();
+  // The requests logged after the one with identifier `after`, oldest first.
+  std::vector<CallRequestRecord> CallRequestsAfter(int64_t after);
+  // The identifier of the newest request; 0 when there is none.
+  int64_t LastCallRequestId();
 
  private:
   explicit DeviceStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}

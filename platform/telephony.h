@@ -141,6 +141,7 @@ inline constexpr int32_t kLineErrOperationFailed = -0x48;
 inline constexpr int32_t kLineErrResourceUnavailable = -0x4B;
 inline constexpr int32_t kLineErrIncompatibleApiVersion = -0x0C;
 inline constexpr int32_t kLineErrNoDevice = -0x30;
+inline constexpr int32_t kLineErrInvalidParameter = -0x32;
 
 // One program's use of telephony. Closing the session (destroying it)
 // closes its lines; its callback is never called after the destructor
