@@ -118,6 +118,13 @@ Network::Call* Network::FindActiveLocked(CallId id) {
   return it == active_.end() ? nullptr : &it->second;
 }
 
+NetworkResult Network::MissingLocked(CallId id) const {
+  for (const CallSnapshot& snap : ended_) {
+    if (snap.id == id) return NetworkResult::InvalidState;
+  }
+  return id != 0 && id < nextCall_ ? NetworkResult::InvalidState : NetworkResult::NoSuchCall;
+}
+
 CallId Network::RingingLocked() const {
   CallId waiting = 0;
   for (const auto& [id, call] : active_) {
@@ -260,7 +267,7 @@ NetworkResult Network::RemoteHangup(CallId id) {
   const FileTime now = Now();
   std::lock_guard lock(mutex_);
   Call* call = FindActiveLocked(id);
-  if (!call) return NetworkResult::NoSuchCall;
+  if (!call) return MissingLocked(id);
   if (!StepLocked(*call, CallInput::RemoteEnds, RuleLocked({}), now)) {
     return NetworkResult::InvalidState;
   }
@@ -315,7 +322,7 @@ NetworkResult Network::Answer(CallId id, const Completion& done) {
   const FileTime now = Now();
   std::lock_guard lock(mutex_);
   Call* call = FindActiveLocked(id);
-  if (!call) return NetworkResult::NoSuchCall;
+  if (!call) return MissingLocked(id);
   if (!NextCallState(call->snap.state, CallInput::PhoneAnswers, {})) {
     return NetworkResult::InvalidState;
   }
@@ -333,7 +340,7 @@ NetworkResult Network::Drop(CallId id, const Completion& done) {
   const FileTime now = Now();
   std::lock_guard lock(mutex_);
   Call* call = FindActiveLocked(id);
-  if (!call) return NetworkResult::NoSuchCall;
+  if (!call) return MissingLocked(id);
   if (!StepLocked(*call, CallInput::PhoneEnds, RuleLocked(numbers), now)) {
     return NetworkResult::InvalidState;
   }

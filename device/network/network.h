@@ -155,6 +155,8 @@ class Network {
   FileTime Now() const { return timers_.clock().NowUtc(); }
 
   Call* FindActiveLocked(CallId id);
+  // NoSuchCall for a call the network never had, InvalidState for one that is over.
+  NetworkResult MissingLocked(CallId id) const;
   CallId RingingLocked() const;
   Call* ConnectedLocked();
   bool PhoneBusyLocked() const;

@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
              [](Roads& t, CallId call) {
                EXPECT_EQ(t.phone().network().RemoteHangup(call), device::NetworkResult::Ok);
                EXPECT_EQ(t.phone().network().RemoteHangup(call),
+                         device::NetworkResult::InvalidState);
+               EXPECT_EQ(t.phone().network().RemoteHangup(call + 100),
                          device::NetworkResult::NoSuchCall);
              },
              {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
