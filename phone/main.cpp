@@ -18,7 +18,7 @@ const orvane::cli::Command kCommands[] = {
      "show or move the phone's clock", orvane::phone::ClockCommand},
     {"call-requests", "", "list the calls the phone application was asked to place",
      orvane::phone::CallRequestsCommand},
-    {"sounds", "", "list the event sounds the phone was asked to play or stop (ring previews)",
+    {"sounds", "", "list the sounds of the phone: event sounds, rings, vibrator, beeps, playbacks",
      orvane::phone::SoundsCommand},
     {"notifications", "", "list the user notifications registered on the phone",
      orvane::phone::NotificationsCommand},

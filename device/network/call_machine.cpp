@@ -105,8 +105,7 @@ std::optional<CallMachineState> NextCallState(const CallMachineState& state, Cal
       }
       if (!IsOutgoingSetup(phase) && !IsTalking(phase)) return std::nullopt;
       return Ended(std::move(s), CallEnd::EndedByPhone,
-                   incoming ? CallerHears::CallEnded : CallerHears::HungUp,
-                   DisconnectMode::Normal);
+                   incoming ? CallerHears::CallEnded : CallerHears::HungUp, DisconnectMode::Normal);
     case CallInput::PhoneTransfers:
       if (!IsRinging(phase) || transferTo.empty()) return std::nullopt;
       return SendOn(std::move(s), CallEnd::Transferred, transferTo, rule,
@@ -125,8 +124,7 @@ std::optional<CallMachineState> NextCallState(const CallMachineState& state, Cal
     case CallInput::RemoteEnds:
       if (phase == CallPhase::Ended) return std::nullopt;
       return Ended(std::move(s), CallEnd::EndedByRemote,
-                   incoming ? CallerHears::HungUp : CallerHears::CallEnded,
-                   DisconnectMode::Normal);
+                   incoming ? CallerHears::HungUp : CallerHears::CallEnded, DisconnectMode::Normal);
     case CallInput::CallerGivesUp:
       if (!IsRinging(phase)) return std::nullopt;
       return Ended(std::move(s), CallEnd::CallerGaveUp, CallerHears::HungUp,

@@ -40,9 +40,8 @@ void ClockTimers::Sync() {
   std::unique_lock lock(mutex_);
   // The pass under way may have read the clock before this call: wait for the next one too.
   const uint64_t target = passes_ + 2;
-  changed_.wait(lock, [&] {
-    return stopping_ || passes_ >= target || (armed_.empty() && !firing_);
-  });
+  changed_.wait(lock,
+                [&] { return stopping_ || passes_ >= target || (armed_.empty() && !firing_); });
 }
 
 void ClockTimers::Stop() {

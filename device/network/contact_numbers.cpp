@@ -37,8 +37,7 @@ std::optional<ContactMatch> FindContactByNumber(RecordStore& records, OsVersion 
   if (DigitsOf(number).empty()) return std::nullopt;
   const auto db = OpenContactsDatabase(records, os);
   if (!db) return std::nullopt;
-  std::vector<PropertyId> which = {contactdb::kFileAs, contactdb::kFirstName,
-                                   contactdb::kLastName};
+  std::vector<PropertyId> which = {contactdb::kFileAs, contactdb::kFirstName, contactdb::kLastName};
   for (size_t i = 0; i < kContactNumberCount; ++i) which.push_back(contactdb::NumberProperty(i));
   for (RecordId id = db->SeekFirst(); id != 0; id = db->SeekNext()) {
     const auto props = db->Read(which);

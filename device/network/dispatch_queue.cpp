@@ -25,9 +25,8 @@ namespace {
 void Run(const std::shared_ptr<DispatchQueue::State>& state) {
   std::unique_lock lock(state->mutex);
   for (;;) {
-    state->changed.wait(lock, [&] {
-      return state->stopping || (!state->tasks.empty() && state->holds == 0);
-    });
+    state->changed.wait(
+        lock, [&] { return state->stopping || (!state->tasks.empty() && state->holds == 0); });
     if (state->stopping) break;
     std::function<void()> task = std::move(state->tasks.front());
     state->tasks.pop_front();

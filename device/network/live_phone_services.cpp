@@ -12,7 +12,8 @@ class LivePhoneServices::Reactions : public NetworkObserver {
   ~Reactions() override { queue_.Stop(); }
 
   void OnCallEvent(const CallEvent& event, const std::shared_ptr<RingGate>&) override {
-    if (event.isNew() && event.call.direction() == CallDirection::Incoming) {
+    if (event.isNew() && event.call.direction() == CallDirection::Incoming &&
+        display_.State() != DisplayPowerState::On) {
       queue_.Post([this] { display_.SetState(DisplayPowerState::On); });
     }
   }
@@ -86,9 +87,10 @@ std::unique_ptr<LivePhoneServices> LivePhoneServices::Create(Device& device, std
       std::make_unique<NotificationLedService>(ledCount, device.sounds(), clock, phone->failures_);
   phone->display_ = std::make_unique<DisplayPowerService>(options.displayPowerManagement);
   phone->phoneDevices_ = std::make_unique<PhoneDeviceService>();
-  phone->systemSounds_ = std::make_unique<SystemSoundService>(device.sounds(), device.files(), clock);
-  phone->players_ = std::make_unique<MediaPlayerService>(*phone->timers_, device.files(),
-                                                         device.sounds());
+  phone->systemSounds_ =
+      std::make_unique<SystemSoundService>(device.sounds(), device.files(), clock);
+  phone->players_ =
+      std::make_unique<MediaPlayerService>(*phone->timers_, device.files(), device.sounds());
   phone->reactions_ = std::make_unique<Reactions>(*phone->display_);
 
   Network& network = *phone->network_;
@@ -107,9 +109,8 @@ LivePhoneServices::~LivePhoneServices() {
   if (requests_) device_.callRequester().SetOnRequest(nullptr);
   requests_.reset();
   if (network_) {
-    for (NetworkObserver* observer :
-         std::initializer_list<NetworkObserver*>{telephony_.get(), radio_.get(), ringer_.get(),
-                                                 callLog_.get(), reactions_.get()}) {
+    for (NetworkObserver* observer : std::initializer_list<NetworkObserver*>{
+             telephony_.get(), radio_.get(), ringer_.get(), callLog_.get(), reactions_.get()}) {
       if (observer) network_->RemoveObserver(observer);
     }
   }
@@ -135,6 +136,7 @@ void LivePhoneServices::FillPlatform(Platform& p) {
 PhoneStatus LivePhoneServices::Status() {
   PhoneStatus s;
   s.network = network_->Status();
+  s.ringSettings = ReadRingSettings(device_.registry());
   s.ring = ringer_->Status();
   s.vibratorOn = leds_->VibratorOn();
   s.leds = leds_->States();

@@ -49,6 +49,9 @@ struct LivePhoneOptions {
 // Everything the phone shows of its state at one moment.
 struct PhoneStatus {
   NetworkStatus network;
+  // The ring settings in force now (what a call would ring with), and the
+  // ring under way with the settings it rings with.
+  RingSettings ringSettings;
   RingStatus ring;
   bool vibratorOn = false;
   std::vector<LedState> leds;

@@ -12,7 +12,8 @@ struct MediaPlayerService::Shared {
 
 class MediaPlayerService::Player : public MediaPlayer {
  public:
-  explicit Player(MediaPlayerService& service) : service_(service), state_(std::make_shared<State>()) {}
+  explicit Player(MediaPlayerService& service)
+      : service_(service), state_(std::make_shared<State>()) {}
   ~Player() override { Close(); }
 
   void SetMessageWindow(uint32_t window) override {
@@ -50,8 +51,8 @@ class MediaPlayerService::Player : public MediaPlayer {
     service_.log_.Add(r);
     const std::weak_ptr<State> weak = state_;
     const ClockTimers::Id timer = service_.timers_.Start(
-        length, [weak, generation, shared = service_.shared_, &log = service_.log_,
-                 &clock = Clock()] {
+        length,
+        [weak, generation, shared = service_.shared_, &log = service_.log_, &clock = Clock()] {
           if (const auto state = weak.lock()) Ended(*state, generation, *shared, log, clock);
         });
     lock.lock();

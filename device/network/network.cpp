@@ -166,10 +166,10 @@ bool Network::StepLocked(Call& call, CallInput input, const ForwardingRule& rule
     call.timers.clear();
   }
   LogDebug(kLog, "call " + std::to_string(call.snap.id) + ": " + CallPhaseName(previous) + " -> " +
-                     CallPhaseName(phase) + (phase == CallPhase::Ended
-                                                 ? std::string(" (") +
-                                                       CallEndText(call.snap.state.end) + ")"
-                                                 : std::string()));
+                     CallPhaseName(phase) +
+                     (phase == CallPhase::Ended
+                          ? std::string(" (") + CallEndText(call.snap.state.end) + ")"
+                          : std::string()));
   PublishLocked(call, previous, nullptr);
   return true;
 }
@@ -244,8 +244,9 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
   call.giveUpAfterMs = in.giveUpAfterMs;
   const CallId id = call.snap.id;
 
-  if (!RadioLocked().InService() || PhoneBusyLocked()) {
-    const CallEnd why = RadioLocked().InService() ? CallEnd::NetworkBusy : CallEnd::NoService;
+  const bool inService = ComputeRegistrationLocked() == Registration::Registered;
+  if (!inService || PhoneBusyLocked()) {
+    const CallEnd why = inService ? CallEnd::NetworkBusy : CallEnd::NoService;
     call.snap.state = UnreachedCall(why, RuleLocked(numbers.value_or(SpecialNumbers{})));
     call.snap.endUtc = now;
     LogDebug(kLog, "call " + std::to_string(id) + " does not reach the phone: " + CallEndText(why));
@@ -255,11 +256,12 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
   call.snap.state = NewIncomingCall(!active_.empty());
   Call& stored = active_.emplace(id, std::move(call)).first->second;
   activeCount_ = static_cast<int>(active_.size());
-  ArmTimerLocked(stored, in.giveUpAfterMs, CallInput::CallerGivesUp);
   std::shared_ptr<RingGate> gate;
   if (stored.snap.phase() == CallPhase::Offering) gate = std::make_shared<RingGate>();
   PublishLocked(stored, std::nullopt, gate);
   if (gate) gate->Seal();
+  // Armed after the clients were woken: the caller ID reaches them first.
+  ArmTimerLocked(stored, in.giveUpAfterMs, CallInput::CallerGivesUp);
   return id;
 }
 
@@ -390,7 +392,7 @@ CallId Network::Dial(std::u16string_view number, std::string* error) {
   }
   const FileTime now = Now();
   std::lock_guard lock(mutex_);
-  if (!RadioLocked().InService()) {
+  if (ComputeRegistrationLocked() != Registration::Registered) {
     if (error) *error = "no service";
     return 0;
   }
@@ -431,8 +433,8 @@ NetworkResult Network::SetEquipmentState(EquipmentState state, const Completion&
   return NetworkResult::Ok;
 }
 
-NetworkResult Network::Register(RegisterMode mode, std::u16string_view oper,
-                                OperatorFormat format, const Completion& done) {
+NetworkResult Network::Register(RegisterMode mode, std::u16string_view oper, OperatorFormat format,
+                                const Completion& done) {
   const bool manual = mode == RegisterMode::Manual || mode == RegisterMode::ManualAutomatic;
   if (mode != RegisterMode::Automatic && !manual) return NetworkResult::InvalidArgument;
   if (manual && oper.empty()) return NetworkResult::InvalidArgument;

@@ -18,7 +18,7 @@ using CallId = uint32_t;
 
 struct CallSnapshot {
   CallId id = 0;
-  uint32_t line = 0;  // the line device (0 ...) the call is on
+  uint32_t line = 0;      // the line device (0 ...) the call is on
   std::u16string number;  // the other side's number; empty when withheld
   bool withheld = false;
   CallMachineState state;
@@ -60,7 +60,7 @@ struct RadioStatus {
   RegisterMode selection = RegisterMode::Automatic;
   std::u16string manualOperator;
   OperatorInfo network;
-  int signalBars = 0;  // 0 ... 5; 0 without service
+  int signalBars = 0;             // 0 ... 5; 0 without service
   std::u16string busyForwarding;  // empty: none
 
   bool InService() const { return registration == Registration::Registered; }

@@ -38,8 +38,8 @@ std::vector<OutboxMessage> SmsOutbox::Messages() {
   std::vector<OutboxMessage> out;
   SqliteStatement q(*db_, "SELECT id, utc, recipient, text, status FROM sms_outbox ORDER BY id");
   while (q.Step()) {
-    out.push_back(OutboxMessage{q.Int(0), static_cast<FileTime>(q.Int(1)), q.Text(2), q.Text(3),
-                                q.Utf8(4)});
+    out.push_back(
+        OutboxMessage{q.Int(0), static_cast<FileTime>(q.Int(1)), q.Text(2), q.Text(3), q.Utf8(4)});
   }
   return out;
 }

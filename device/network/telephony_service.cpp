@@ -164,9 +164,9 @@ class TelephonyService::Session : public TelephonySession {
     if (it == state_->calls.end()) return kLineErrInvalidCallHandle;
     if (it->second == privilege) return 0;
     it->second = privilege;
-    service_.TellOwnersChangedLocked(*state_, call,
-                                     privilege == kPrivilegeOwner ? kCallInfoNumOwnersIncreased
-                                                                  : kCallInfoNumOwnersDecreased);
+    service_.TellOwnersChangedLocked(
+        *state_, call,
+        privilege == kPrivilegeOwner ? kCallInfoNumOwnersIncreased : kCallInfoNumOwnersDecreased);
     return 0;
   }
 
@@ -187,7 +187,8 @@ class TelephonyService::Session : public TelephonySession {
     const auto it = state_->calls.find(call);
     if (it == state_->calls.end()) return kLineErrInvalidCallHandle;
     const auto tracked = service_.calls_.find(call);
-    const bool over = tracked == service_.calls_.end() || tracked->second.info.state == CallState::Idle;
+    const bool over =
+        tracked == service_.calls_.end() || tracked->second.info.state == CallState::Idle;
     // The only owner of a call in progress must drop it first.
     if (it->second == kPrivilegeOwner && !over &&
         service_.CountLocked(call, kPrivilegeOwner) == 1) {

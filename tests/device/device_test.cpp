@@ -42,8 +42,9 @@ TEST(Device, ANewDeviceLooksLikeAFactoryFreshPhone) {
 TEST(Device, ANewPhoneRingsWithARealRingTone) {
   test::TestDevice phone;
   Device& d = phone.device();
-  EXPECT_EQ(ReadString(d.registry(), Hive::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound"),
-            kDefaultRingTonePath);
+  EXPECT_EQ(
+      ReadString(d.registry(), Hive::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound"),
+      kDefaultRingTonePath);
   const auto bytes = ReadWholeFile(d.files(), kDefaultRingTonePath);
   ASSERT_TRUE(bytes);
   std::string error;

@@ -123,8 +123,8 @@ TEST(EventSoundLogUpgrade, RowsOfTheFirstLayoutReadAsEventSounds) {
 
   test::TestDevice phone;
   std::string error;
-  auto log = device::EventSoundLog::Open(file, phone.registry(), phone.files(),
-                                         [] { return FileTime{8}; }, &error);
+  auto log = device::EventSoundLog::Open(
+      file, phone.registry(), phone.files(), [] { return FileTime{8}; }, &error);
   ASSERT_TRUE(log) << error;
   ASSERT_TRUE(log->PlayEventSound(u"RingPreview", 0));
   const auto records = log->Records();

@@ -83,10 +83,10 @@ TEST_F(CallLog, EveryKindOfCallIsLoggedWithItsFlagsTimesAndName) {
   EXPECT_EQ(in.endUtc - in.startUtc, 65'000 * kFileTimePerMillisecond);
 
   ASSERT_EQ(byFlags[cl::kMissed].size(), 2u);
-  const auto& rangOut = byFlags[cl::kMissed][0].number.empty() ? byFlags[cl::kMissed][1]
-                                                               : byFlags[cl::kMissed][0];
-  const auto& withheld = byFlags[cl::kMissed][0].number.empty() ? byFlags[cl::kMissed][0]
-                                                                : byFlags[cl::kMissed][1];
+  const auto& rangOut =
+      byFlags[cl::kMissed][0].number.empty() ? byFlags[cl::kMissed][1] : byFlags[cl::kMissed][0];
+  const auto& withheld =
+      byFlags[cl::kMissed][0].number.empty() ? byFlags[cl::kMissed][0] : byFlags[cl::kMissed][1];
   EXPECT_EQ(rangOut.number, u"01055551234");
   EXPECT_EQ(rangOut.name, u"张三");
   EXPECT_EQ(rangOut.label, u"w");
@@ -142,8 +142,7 @@ TEST_F(CallLog, TheRecordsReadTheSameWithSqliteItself) {
 TEST_F(CallLog, WatchersOfTheLogHearOfEachNewRecord) {
   auto log = device::OpenPhoneCallLog(device().device().records(), device().device().info().Os());
   ASSERT_TRUE(log);
-  const auto volume =
-      device().device().records().MountVolume(kPimVolume, MountMode::OpenExisting);
+  const auto volume = device().device().records().MountVolume(kPimVolume, MountMode::OpenExisting);
   ASSERT_TRUE(volume);
   NotificationRecorder recorder;
   auto watched = volume->OpenDatabase(kPhoneCallLogDatabase, 0, &recorder, 1121);
@@ -214,8 +213,7 @@ TEST(PhoneNumbersMatch, OnTheirLastDigitsAsAPhoneDoes) {
       {u"+", u"+", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(device::PhoneNumbersMatch(c.a, c.b), c.match)
-        << ToUtf8(c.a) << " vs " << ToUtf8(c.b);
+    EXPECT_EQ(device::PhoneNumbersMatch(c.a, c.b), c.match) << ToUtf8(c.a) << " vs " << ToUtf8(c.b);
   }
 }
 

@@ -13,8 +13,8 @@ const ForwardingRule kToPowerOff{u"139 0000 0000", u"13800000000", u"13900000000
 const ForwardingRule kToFriend{u"13512345678", u"13800000000", u"13900000000"};
 
 CallMachineState In(CallDirection direction, CallPhase phase) {
-  CallMachineState s = direction == CallDirection::Incoming ? NewIncomingCall(false)
-                                                            : NewOutgoingCall();
+  CallMachineState s =
+      direction == CallDirection::Incoming ? NewIncomingCall(false) : NewOutgoingCall();
   s.phase = phase;
   return s;
 }
@@ -65,14 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                    kNoForwarding, CallPhase::Connected, CallerHears::Connected, CallEnd::None,
                    kNormal, u""},
         Transition{"reject without forwarding", kIn, CallPhase::Offering, CallInput::PhoneEnds,
-                   kNoForwarding, CallPhase::Ended, CallerHears::BusyTone,
-                   CallEnd::RejectedByPhone, kNormal, u""},
-        Transition{"reject to the not-exist number", kIn, CallPhase::Offering,
-                   CallInput::PhoneEnds, kToNotExist, CallPhase::Ended,
-                   CallerHears::NotExistAnnouncement, CallEnd::RejectedByPhone, kNormal,
-                   u"13800000000"},
-        Transition{"reject to the power-off number, written with spaces", kIn,
-                   CallPhase::Waiting, CallInput::PhoneEnds, kToPowerOff, CallPhase::Ended,
+                   kNoForwarding, CallPhase::Ended, CallerHears::BusyTone, CallEnd::RejectedByPhone,
+                   kNormal, u""},
+        Transition{"reject to the not-exist number", kIn, CallPhase::Offering, CallInput::PhoneEnds,
+                   kToNotExist, CallPhase::Ended, CallerHears::NotExistAnnouncement,
+                   CallEnd::RejectedByPhone, kNormal, u"13800000000"},
+        Transition{"reject to the power-off number, written with spaces", kIn, CallPhase::Waiting,
+                   CallInput::PhoneEnds, kToPowerOff, CallPhase::Ended,
                    CallerHears::SwitchedOffAnnouncement, CallEnd::RejectedByPhone, kNormal,
                    u"139 0000 0000"},
         Transition{"reject to another number", kIn, CallPhase::Offering, CallInput::PhoneEnds,
@@ -82,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kToFriend, CallPhase::Ended, CallerHears::CallEnded, CallEnd::EndedByPhone,
                    kNormal, u""},
         Transition{"hang up a held call", kIn, CallPhase::OnHold, CallInput::PhoneEnds,
-                   kNoForwarding, CallPhase::Ended, CallerHears::CallEnded,
-                   CallEnd::EndedByPhone, kNormal, u""},
+                   kNoForwarding, CallPhase::Ended, CallerHears::CallEnded, CallEnd::EndedByPhone,
+                   kNormal, u""},
         Transition{"the caller hangs up while it rings", kIn, CallPhase::Offering,
                    CallInput::RemoteEnds, kToFriend, CallPhase::Ended, CallerHears::HungUp,
                    CallEnd::EndedByRemote, kNormal, u""},
@@ -93,13 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"the caller gives up", kIn, CallPhase::Offering, CallInput::CallerGivesUp,
                    kToFriend, CallPhase::Ended, CallerHears::HungUp, CallEnd::CallerGaveUp,
                    DisconnectMode::NoAnswer, u""},
-        Transition{"the radio goes while it rings", kIn, CallPhase::Offering,
-                   CallInput::RadioLost, kNoForwarding, CallPhase::Ended,
-                   CallerHears::SwitchedOffAnnouncement, CallEnd::RadioLost,
-                   DisconnectMode::Unavailable, u""},
-        Transition{"the radio goes while talking", kIn, CallPhase::Connected,
-                   CallInput::RadioLost, kNoForwarding, CallPhase::Ended, CallerHears::CallEnded,
+        Transition{"the radio goes while it rings", kIn, CallPhase::Offering, CallInput::RadioLost,
+                   kNoForwarding, CallPhase::Ended, CallerHears::SwitchedOffAnnouncement,
                    CallEnd::RadioLost, DisconnectMode::Unavailable, u""},
+        Transition{"the radio goes while talking", kIn, CallPhase::Connected, CallInput::RadioLost,
+                   kNoForwarding, CallPhase::Ended, CallerHears::CallEnded, CallEnd::RadioLost,
+                   DisconnectMode::Unavailable, u""},
         Transition{"transfer a ringing call", kIn, CallPhase::Offering, CallInput::PhoneTransfers,
                    kNoForwarding, CallPhase::Ended, CallerHears::Forwarded, CallEnd::Transferred,
                    DisconnectMode::Forwarded, u"10086"},
@@ -107,20 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                    kNoForwarding, CallPhase::OnHold, CallerHears::OnHold, CallEnd::None, kNormal,
                    u""},
         Transition{"a waiting call left alone rings", kIn, CallPhase::Waiting,
-                   CallInput::OthersEnded, kNoForwarding, CallPhase::Offering,
-                   CallerHears::Ringing, CallEnd::None, kNormal, u""},
+                   CallInput::OthersEnded, kNoForwarding, CallPhase::Offering, CallerHears::Ringing,
+                   CallEnd::None, kNormal, u""},
         Transition{"the called phone rings", kOut, CallPhase::Dialing, CallInput::RemoteAlerting,
-                   kNoForwarding, CallPhase::RingBack, CallerHears::Ringing, CallEnd::None,
+                   kNoForwarding, CallPhase::RingBack, CallerHears::Ringing, CallEnd::None, kNormal,
+                   u""},
+        Transition{"the called party answers", kOut, CallPhase::RingBack, CallInput::RemoteAnswers,
+                   kNoForwarding, CallPhase::Connected, CallerHears::Connected, CallEnd::None,
                    kNormal, u""},
-        Transition{"the called party answers", kOut, CallPhase::RingBack,
-                   CallInput::RemoteAnswers, kNoForwarding, CallPhase::Connected,
-                   CallerHears::Connected, CallEnd::None, kNormal, u""},
         Transition{"the user cancels a dialled call", kOut, CallPhase::RingBack,
                    CallInput::PhoneEnds, kToFriend, CallPhase::Ended, CallerHears::HungUp,
                    CallEnd::EndedByPhone, kNormal, u""},
-        Transition{"the called party hangs up", kOut, CallPhase::Connected,
-                   CallInput::RemoteEnds, kNoForwarding, CallPhase::Ended,
-                   CallerHears::CallEnded, CallEnd::EndedByRemote, kNormal, u""}),
+        Transition{"the called party hangs up", kOut, CallPhase::Connected, CallInput::RemoteEnds,
+                   kNoForwarding, CallPhase::Ended, CallerHears::CallEnded, CallEnd::EndedByRemote,
+                   kNormal, u""}),
     [](const auto& info) {
       std::string name = info.param.name;
       for (char& c : name) {
@@ -164,8 +162,8 @@ TEST(CallMachine, AnsweringIsRememberedAfterTheEnd) {
   s = NextCallState(*s, CallInput::RemoteEnds, kNoForwarding);
   ASSERT_TRUE(s);
   EXPECT_TRUE(s->answered);
-  EXPECT_FALSE(NextCallState(NewIncomingCall(false), CallInput::CallerGivesUp, kNoForwarding)
-                   ->answered);
+  EXPECT_FALSE(
+      NextCallState(NewIncomingCall(false), CallInput::CallerGivesUp, kNoForwarding)->answered);
 }
 
 TEST(CallMachine, CallsThatNeverReachThePhone) {

@@ -110,8 +110,8 @@ const RadioCase kRadioCases[] = {
 };
 
 TEST_F(FailureSwitchTest, RadioRequestsFailOrLoseTheirResultAndChangeNothing) {
-  std::unique_ptr<RadioSession> radio;
-  auto events = OpenRadio(&radio);
+  auto events = OpenRadio();
+  RadioSession* radio = events->session.get();
   for (const RadioCase& c : kRadioCases) {
     SCOPED_TRACE(c.name);
     const CallId call = Ring(u"13912345678");

@@ -60,10 +60,10 @@ std::unique_ptr<LineClient> LivePhoneTest::OpenLine(uint32_t privileges, uint32_
   return client;
 }
 
-std::unique_ptr<RadioRecorder> LivePhoneTest::OpenRadio(std::unique_ptr<RadioSession>* session) {
+std::unique_ptr<RadioRecorder> LivePhoneTest::OpenRadio() {
   auto recorder = std::make_unique<RadioRecorder>();
-  *session = phone_->radio().Initialize(1, recorder.get(), kRadioAllNotificationClasses);
-  EXPECT_TRUE(*session);
+  recorder->session = phone_->radio().Initialize(1, recorder.get(), kRadioAllNotificationClasses);
+  EXPECT_TRUE(recorder->session);
   return recorder;
 }
 

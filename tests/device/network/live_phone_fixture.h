@@ -93,6 +93,8 @@ class RadioRecorder : public RadioClient {
 
   Recorder<RadioNotification> notifications;
   Recorder<RadioResult> results;
+  // Last, so that it goes first: no notification arrives at a dying recorder.
+  std::unique_ptr<RadioSession> session;
 };
 
 // A telephony program: a session with line 0 open.
@@ -113,7 +115,8 @@ class LivePhoneTest : public ::testing::Test {
 
   // Opens a telephony session with the line device open with privileges.
   std::unique_ptr<LineClient> OpenLine(uint32_t privileges, uint32_t device = 0);
-  std::unique_ptr<RadioRecorder> OpenRadio(std::unique_ptr<RadioSession>* session);
+  // A radio client registered for every notification class.
+  std::unique_ptr<RadioRecorder> OpenRadio();
 
   device::CallId Ring(std::u16string_view number, uint32_t line = 0);
   // Moves the phone's clock and waits until the timers have seen it.

@@ -44,12 +44,16 @@ TEST_F(LivePhone, TheStatusShowsCallsRadioRingAndForwarding) {
   EXPECT_EQ(status.network.radio.signalBars, 5);
   EXPECT_EQ(status.ring.settings.script, u"apw3r");
   EXPECT_EQ(status.ring.settings.volume, 3u);
+  EXPECT_EQ(status.ringSettings, status.ring.settings);
   EXPECT_EQ(status.display, DisplayPowerState::On);
 
   ASSERT_EQ(network().Drop(call), device::NetworkResult::Ok);
   phone().Flush();
+  WriteStringNoTerminator(device().registry(), Hive::CurrentUser, device::kRingToneKey, u"Script",
+                          u"av3w3r");
   status = phone().Status();
   EXPECT_FALSE(status.ring.ringing);
+  EXPECT_TRUE(status.ringSettings.vibrates()) << "the settings in force, also between calls";
   ASSERT_EQ(status.network.calls.size(), 1u) << "ended calls stay in the status";
   EXPECT_EQ(status.network.calls[0].state.hears, device::CallerHears::NotExistAnnouncement);
   EXPECT_EQ(status.network.calls[0].state.forwardedTo, u"13800000000");

@@ -57,7 +57,7 @@ class Roads : public LivePhoneTest {
   void SetUp() override {
     owner_ = OpenLine(kPrivilegeOwner | kPrivilegeMonitor);
     monitor_ = OpenLine(kPrivilegeMonitor);
-    radioEvents_ = OpenRadio(&radio_);
+    radioEvents_ = OpenRadio();
   }
   void Answer(CallId call) {
     const int32_t request = owner_->session->Answer(call);
@@ -72,7 +72,6 @@ class Roads : public LivePhoneTest {
 
   std::unique_ptr<LineClient> owner_;
   std::unique_ptr<LineClient> monitor_;
-  std::unique_ptr<RadioSession> radio_;
   std::unique_ptr<RadioRecorder> radioEvents_;
 };
 
@@ -83,7 +82,8 @@ std::vector<Code> Then(std::vector<Code> codes, std::initializer_list<Code> more
   codes.insert(codes.end(), more);
   return codes;
 }
-const std::vector<Code> kRadioEnded = Then(kRadioOffered, {Code::Disconnect, Code::CallStateChanged});
+const std::vector<Code> kRadioEnded =
+    Then(kRadioOffered, {Code::Disconnect, Code::CallStateChanged});
 const std::vector<Code> kRadioTalkedThenEnded =
     Then(kRadioOffered,
          {Code::Connect, Code::CallStateChanged, Code::Disconnect, Code::CallStateChanged});
@@ -133,92 +133,135 @@ void SetForwarding(Roads& t, std::u16string_view number) {
   ASSERT_TRUE(t.phone().network().SetBusyForwarding(number));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CallRoads,
-    ::testing::Values(
-        Road{"AnsweredThenTheCallerHangsUp", nullptr,
-             [](Roads& t, CallId call) {
-               t.Answer(call);
-               EXPECT_EQ(t.phone().network().FindCall(call)->state.hears, CallerHears::Connected);
-               EXPECT_EQ(t.phone().network().RemoteHangup(call), device::NetworkResult::Ok);
-             },
-             {State(CallState::Connected), Reply(), Disconnected(DisconnectMode::Normal),
-              State(CallState::Idle)},
-             {State(CallState::Connected), Disconnected(DisconnectMode::Normal),
-              State(CallState::Idle)},
-             kRadioTalkedThenEnded, CallerHears::HungUp, CallEnd::EndedByRemote, u""},
-        Road{"AnsweredThenThePhoneHangsUp", nullptr,
-             [](Roads& t, CallId call) {
-               t.Answer(call);
-               t.Drop(call);
-             },
-             {State(CallState::Connected), Reply(), Disconnected(DisconnectMode::Normal),
-              State(CallState::Idle), Reply()},
-             {State(CallState::Connected), Disconnected(DisconnectMode::Normal),
-              State(CallState::Idle)},
-             kRadioTalkedThenEnded, CallerHears::CallEnded, CallEnd::EndedByPhone, u""},
-        Road{"RejectedWithoutForwarding", nullptr,
-             [](Roads& t, CallId call) { t.Drop(call); },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle), Reply()},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::BusyTone, CallEnd::RejectedByPhone, u""},
-        Road{"RejectedToTheNotExistNumber",
-             [](Roads& t) { SetForwarding(t, u"13800000000"); },
-             [](Roads& t, CallId call) { t.Drop(call); },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle), Reply()},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::NotExistAnnouncement, CallEnd::RejectedByPhone, u"13800000000"},
-        Road{"RejectedToThePowerOffNumber",
-             [](Roads& t) { SetForwarding(t, u"13900000000"); },
-             [](Roads& t, CallId call) { t.Drop(call); },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle), Reply()},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::SwitchedOffAnnouncement, CallEnd::RejectedByPhone, u"13900000000"},
-        Road{"RejectedToAnotherNumber", [](Roads& t) { SetForwarding(t, u"13512345678"); },
-             [](Roads& t, CallId call) { t.Drop(call); },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle), Reply()},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::Forwarded, CallEnd::RejectedByPhone, u"13512345678"},
-        Road{"RejectedToTheProgramsOwnNotExistNumber",
-             [](Roads& t) {
-               Registry& reg = t.device().registry();
-               reg.CreateKey(Hive::CurrentUser, device::kProgramSettingsKey, nullptr);
-               WriteString(reg, Hive::CurrentUser, device::kProgramSettingsKey,
-                           device::kNotExistNumberValue, u"10086");
-               SetForwarding(t, u"10086");
-             },
-             [](Roads& t, CallId call) { t.Drop(call); },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle), Reply()},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::NotExistAnnouncement, CallEnd::RejectedByPhone, u"10086"},
-        Road{"TheCallerGivesUpAfterThirtySeconds", nullptr,
-             [](Roads& t, CallId call) {
-               t.Advance(29'999);
-               EXPECT_EQ(t.phone().network().FindCall(call)->phase(), CallPhase::Offering);
-               t.Advance(1);
-             },
-             {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
-             {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::HungUp, CallEnd::CallerGaveUp, u""},
-        Road{"TheCallerHangsUpWhileItRings", nullptr,
-             [](Roads& t, CallId call) {
-               EXPECT_EQ(t.phone().network().RemoteHangup(call), device::NetworkResult::Ok);
-               EXPECT_EQ(t.phone().network().RemoteHangup(call),
-                         device::NetworkResult::InvalidState);
-               EXPECT_EQ(t.phone().network().RemoteHangup(call + 100),
-                         device::NetworkResult::NoSuchCall);
-             },
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-             {Disconnected(DisconnectMode::Normal), State(CallState::Idle)}, kRadioEnded,
-             CallerHears::HungUp, CallEnd::EndedByRemote, u""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CallRoads,
+                         ::testing::Values(
+                             Road{"AnsweredThenTheCallerHangsUp",
+                                  nullptr,
+                                  [](Roads& t, CallId call) {
+                                    t.Answer(call);
+                                    EXPECT_EQ(t.phone().network().FindCall(call)->state.hears,
+                                              CallerHears::Connected);
+                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
+                                              device::NetworkResult::Ok);
+                                  },
+                                  {State(CallState::Connected), Reply(),
+                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  {State(CallState::Connected),
+                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioTalkedThenEnded,
+                                  CallerHears::HungUp,
+                                  CallEnd::EndedByRemote,
+                                  u""},
+                             Road{"AnsweredThenThePhoneHangsUp",
+                                  nullptr,
+                                  [](Roads& t, CallId call) {
+                                    t.Answer(call);
+                                    t.Drop(call);
+                                  },
+                                  {State(CallState::Connected), Reply(),
+                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {State(CallState::Connected),
+                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioTalkedThenEnded,
+                                  CallerHears::CallEnded,
+                                  CallEnd::EndedByPhone,
+                                  u""},
+                             Road{"RejectedWithoutForwarding",
+                                  nullptr,
+                                  [](Roads& t, CallId call) { t.Drop(call); },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::BusyTone,
+                                  CallEnd::RejectedByPhone,
+                                  u""},
+                             Road{"RejectedToTheNotExistNumber",
+                                  [](Roads& t) { SetForwarding(t, u"13800000000"); },
+                                  [](Roads& t, CallId call) { t.Drop(call); },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::NotExistAnnouncement,
+                                  CallEnd::RejectedByPhone,
+                                  u"13800000000"},
+                             Road{"RejectedToThePowerOffNumber",
+                                  [](Roads& t) { SetForwarding(t, u"13900000000"); },
+                                  [](Roads& t, CallId call) { t.Drop(call); },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::SwitchedOffAnnouncement,
+                                  CallEnd::RejectedByPhone,
+                                  u"13900000000"},
+                             Road{"RejectedToAnotherNumber",
+                                  [](Roads& t) { SetForwarding(t, u"13512345678"); },
+                                  [](Roads& t, CallId call) { t.Drop(call); },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::Forwarded,
+                                  CallEnd::RejectedByPhone,
+                                  u"13512345678"},
+                             Road{"RejectedToTheProgramsOwnNotExistNumber",
+                                  [](Roads& t) {
+                                    Registry& reg = t.device().registry();
+                                    reg.CreateKey(Hive::CurrentUser, device::kProgramSettingsKey,
+                                                  nullptr);
+                                    WriteString(reg, Hive::CurrentUser, device::kProgramSettingsKey,
+                                                device::kNotExistNumberValue, u"10086");
+                                    SetForwarding(t, u"10086");
+                                  },
+                                  [](Roads& t, CallId call) { t.Drop(call); },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                   Reply()},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::NotExistAnnouncement,
+                                  CallEnd::RejectedByPhone,
+                                  u"10086"},
+                             Road{"TheCallerGivesUpAfterThirtySeconds",
+                                  nullptr,
+                                  [](Roads& t, CallId call) {
+                                    t.Advance(29'999);
+                                    EXPECT_EQ(t.phone().network().FindCall(call)->phase(),
+                                              CallPhase::Offering);
+                                    t.Advance(1);
+                                  },
+                                  {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
+                                  {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::HungUp,
+                                  CallEnd::CallerGaveUp,
+                                  u""},
+                             Road{"TheCallerHangsUpWhileItRings",
+                                  nullptr,
+                                  [](Roads& t, CallId call) {
+                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
+                                              device::NetworkResult::Ok);
+                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
+                                              device::NetworkResult::InvalidState);
+                                    EXPECT_EQ(t.phone().network().RemoteHangup(call + 100),
+                                              device::NetworkResult::NoSuchCall);
+                                  },
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
+                                  kRadioEnded,
+                                  CallerHears::HungUp,
+                                  CallEnd::EndedByRemote,
+                                  u""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Roads, AWithheldCallerIsOfferedWithAnEmptyCallerIdAndNoRadioCallerId) {
   const CallId call = Ring(u"");
   phone().Flush();
-  EXPECT_EQ(Seen(owner_->events, call),
-            (std::vector<Ev>{State(CallState::Offering, 0, kPrivilegeOwner),
-                             Info(kCallInfoCallerId)}));
+  EXPECT_EQ(
+      Seen(owner_->events, call),
+      (std::vector<Ev>{State(CallState::Offering, 0, kPrivilegeOwner), Info(kCallInfoCallerId)}));
   CallInfo info;
   ASSERT_TRUE(owner_->session->GetCallInfo(call, &info));
   EXPECT_TRUE(info.callerId.empty());
@@ -341,11 +384,11 @@ TEST_F(Roads, AnOutgoingCallConnectsAfterAMomentAndTheCalledPartyCanEndIt) {
   ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
   phone().Flush();
 
-  EXPECT_EQ(Seen(monitor_->events, call),
-            (std::vector<Ev>{State(CallState::Dialing, 0, kPrivilegeMonitor),
-                             Info(kCallInfoConnectedId), State(CallState::RingBack),
-                             State(CallState::Connected), Disconnected(DisconnectMode::Normal),
-                             State(CallState::Idle)}));
+  EXPECT_EQ(
+      Seen(monitor_->events, call),
+      (std::vector<Ev>{State(CallState::Dialing, 0, kPrivilegeMonitor), Info(kCallInfoConnectedId),
+                       State(CallState::RingBack), State(CallState::Connected),
+                       Disconnected(DisconnectMode::Normal), State(CallState::Idle)}));
   CallInfo info;
   ASSERT_TRUE(monitor_->session->GetCallInfo(call, &info));
   EXPECT_EQ(info.connectedId, u"10086");
@@ -354,8 +397,7 @@ TEST_F(Roads, AnOutgoingCallConnectsAfterAMomentAndTheCalledPartyCanEndIt) {
   EXPECT_EQ(radioEvents_->Codes(),
             (std::vector<Code>{Code::Dial, Code::CallProgress, Code::CallStateChanged,
                                Code::CallProgress, Code::CallStateChanged, Code::Connect,
-                               Code::CallStateChanged, Code::Disconnect,
-                               Code::CallStateChanged}));
+                               Code::CallStateChanged, Code::Disconnect, Code::CallStateChanged}));
   EXPECT_EQ(Call(call).TalkMs(0), 61'000u);
   EXPECT_EQ(Call(call).state.end, CallEnd::EndedByRemote);
 }
@@ -382,7 +424,7 @@ TEST_F(Roads, CallRequestsOfAnotherProcessArePlaced) {
 TEST_F(Roads, RequestsLoggedBeforeThePhoneStartedAreNotDialledNow) {
   owner_.reset();  // programs end before their phone
   monitor_.reset();
-  radio_.reset();
+  radioEvents_.reset();
   phone_.reset();
   ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"10010"));
   std::string error;

@@ -61,7 +61,8 @@ TEST_F(PowerTest, DisplayPowerChangesReachItsObservers) {
   EXPECT_TRUE(display.SupportsPowerManagement());
   EXPECT_EQ(display.State(), DisplayPowerState::On);
   std::vector<DisplayPowerState> seen;
-  const uint64_t id = phone().display().AddObserver([&](DisplayPowerState s) { seen.push_back(s); });
+  const uint64_t id =
+      phone().display().AddObserver([&](DisplayPowerState s) { seen.push_back(s); });
   ASSERT_TRUE(display.SetState(DisplayPowerState::Off));
   ASSERT_TRUE(display.SetState(DisplayPowerState::Off));
   EXPECT_FALSE(display.SetState(static_cast<DisplayPowerState>(9)));

@@ -17,7 +17,10 @@ using Code = RadioNotificationCode;
 
 class RadioSessions : public LivePhoneTest {
  public:
-  void SetUp() override { events_ = OpenRadio(&radio_); }
+  void SetUp() override {
+    events_ = OpenRadio();
+    radio_ = events_->session.get();
+  }
   uint32_t Result(int32_t command, std::vector<RadioCallInfo>* calls = nullptr) {
     EXPECT_GE(command, 0);
     uint32_t result = 99;
@@ -32,8 +35,8 @@ class RadioSessions : public LivePhoneTest {
     return {};
   }
 
-  std::unique_ptr<RadioSession> radio_;
   std::unique_ptr<RadioRecorder> events_;
+  RadioSession* radio_ = nullptr;
 };
 
 TEST_F(RadioSessions, TheCallerIdCarriesTheAddressAndConnectTheVoiceCallType) {
@@ -132,8 +135,7 @@ TEST_F(RadioSessions, OnlyVoiceBusyForwardingIsOffered) {
             kRadioResultError);
   settings.infoClasses = kRadioInfoClassVoice;
   settings.params = 0x3;  // no address
-  EXPECT_EQ(radio_->AddCallForwarding(kRadioForwardMobileBusy, settings),
-            kRadioErrInvalidArgument);
+  EXPECT_EQ(radio_->AddCallForwarding(kRadioForwardMobileBusy, settings), kRadioErrInvalidArgument);
   EXPECT_TRUE(network().Radio().busyForwarding.empty());
 }
 
@@ -164,7 +166,7 @@ TEST_F(RadioSessions, BusyForwardingSurvivesARestartOfThePhone) {
   settings.params = 0x7;
   settings.address = RadioAddressOf(u"13800000000");
   ASSERT_EQ(Result(radio_->AddCallForwarding(kRadioForwardMobileBusy, settings)), kRadioResultOk);
-  radio_.reset();
+  events_.reset();
   phone_.reset();
   std::string error;
   phone_ = device::LivePhoneServices::Create(device().device(), &error);

@@ -103,8 +103,7 @@ TEST_F(RingerTest, TheScriptAndVolumeDecideSoundAndVibration) {
 
 TEST_F(RingerTest, SettingsAProgramChangesForTheCallInItsCallbackAreTheOnesThatRing) {
   auto program = OpenLine(kPrivilegeOwner | kPrivilegeMonitor);
-  std::unique_ptr<RadioSession> radio;
-  auto radioEvents = OpenRadio(&radio);
+  auto radioEvents = OpenRadio();
   program->events.SetHook([&](const LineEvent& e) {
     if (e.message == LineMessage::CallInfo && e.param1 == kCallInfoCallerId) {
       SetRing(u"\\Windows\\Ring.wav", u"a");  // the firewall silences this caller

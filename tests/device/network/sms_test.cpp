@@ -1,8 +1,8 @@
 // Sending text messages: the outbox keeps every message with its status.
 #include <gtest/gtest.h>
 
-#include "device/network/sms_outbox.h"
 #include "device/device_paths.h"
+#include "device/network/sms_outbox.h"
 #include "tests/device/network/live_phone_fixture.h"
 
 namespace orvane::test {

@@ -74,14 +74,16 @@ TEST_F(TelephonySessions, LinesOpenOncePerSessionWithKnownVersionsAndPrivileges)
   ASSERT_TRUE(session);
   EXPECT_EQ(session->DeviceCount(), 1u);
   EXPECT_EQ(session->NegotiateApiVersion(0, 0x00010004, 0x00020000), 0x00020000u);
-  EXPECT_EQ(session->NegotiateApiVersion(0, 0x00010004, 0x00030000), device::kHighestLineApiVersion);
+  EXPECT_EQ(session->NegotiateApiVersion(0, 0x00010004, 0x00030000),
+            device::kHighestLineApiVersion);
   EXPECT_FALSE(session->NegotiateApiVersion(0, 0x00030000, 0x00040000));
   EXPECT_FALSE(session->NegotiateApiVersion(1, 0x00010004, 0x00020000));
   EXPECT_EQ(session->OpenLine(1, 0x00020000, kPrivilegeOwner, kMediaModeInteractiveVoice), 0u);
   EXPECT_EQ(session->OpenLine(0, 0x00090000, kPrivilegeOwner, kMediaModeInteractiveVoice), 0u);
   EXPECT_EQ(session->OpenLine(0, 0x00020000, 0x80, kMediaModeInteractiveVoice), 0u);
   EXPECT_EQ(session->OpenLine(0, 0x00020000, kPrivilegeOwner, 0), 0u) << "an owner takes voice";
-  const LineHandle line = session->OpenLine(0, 0x00020000, kPrivilegeOwner, kMediaModeInteractiveVoice);
+  const LineHandle line =
+      session->OpenLine(0, 0x00020000, kPrivilegeOwner, kMediaModeInteractiveVoice);
   ASSERT_NE(line, 0u);
   EXPECT_EQ(session->OpenLine(0, 0x00020000, kPrivilegeMonitor, kMediaModeInteractiveVoice), 0u);
   EXPECT_EQ(session->CloseLine(line), 0);
@@ -136,14 +138,16 @@ TEST_F(TelephonySessions, AProgramMayRejectFromItsOfferingCallbackAndThePhoneNev
   auto program = OpenLine(kPrivilegeOwner | kPrivilegeMonitor);
   std::atomic<int32_t> dropped{0};
   program->events.SetHook([&](const LineEvent& e) {
-    if (e.message == LineMessage::CallState && e.param1 == static_cast<uint32_t>(CallState::Offering)) {
+    if (e.message == LineMessage::CallState &&
+        e.param1 == static_cast<uint32_t>(CallState::Offering)) {
       EXPECT_EQ(program->session->SetCallPrivilege(e.call, kPrivilegeOwner), 0);
       dropped = program->session->Drop(e.call);
     }
   });
   const CallId call = Ring(u"13912345678");
   ASSERT_TRUE(program->events.WaitFor([](const LineEvent& e) {
-    return e.message == LineMessage::CallState && e.param1 == static_cast<uint32_t>(CallState::Idle);
+    return e.message == LineMessage::CallState &&
+           e.param1 == static_cast<uint32_t>(CallState::Idle);
   }));
   phone().Flush();
   EXPECT_GT(dropped.load(), 0);
@@ -161,7 +165,8 @@ TEST_F(TelephonySessions, TheThreadThatAskedMayBlockUntilTheCallbackHasTheReply)
     if (e.message == LineMessage::Reply) replied.set_value(e);
   });
   auto reply = replied.get_future();
-  const int32_t request = program->session->SetEquipmentState(program->line, EquipmentState::Minimum);
+  const int32_t request =
+      program->session->SetEquipmentState(program->line, EquipmentState::Minimum);
   ASSERT_GT(request, 0);
   ASSERT_EQ(reply.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   const LineEvent e = reply.get();
@@ -183,10 +188,13 @@ TEST_F(TelephonySessions, ASessionMayCloseItselfFromItsCallback) {
     program->session.reset();
   });
   const CallId call = Ring(u"13912345678");
-  ASSERT_TRUE(Eventually([&] { return closed.load(); }));
+  // The callback that closed the session still records its event, then nothing more comes.
+  ASSERT_TRUE(Eventually([&] { return program->events.items().size() == 1; }));
   ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
   phone().Flush();
+  EXPECT_TRUE(closed.load());
   EXPECT_EQ(after.load(), 0);
+  EXPECT_EQ(program->events.items().size(), 1u);
 }
 
 TEST_F(TelephonySessions, ASessionSeesOnlyCallsThatStartAfterItOpenedItsLine) {
