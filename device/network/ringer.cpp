@@ -82,27 +82,32 @@ void Ringer::Ring(const Job& job, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   RingSettings settings = ReadRingSettings(registry_);
   const FileTime since = clock_.NowUtc();
-  RecordRing(job.call, settings);
   lock.lock();
+  if (stopping_ || stopped_.contains(job.call)) return;
+  // The status says it rings before the log does, so whoever reads the log sees it too.
   status_ = RingStatus{true, job.call, settings, since};
   changed_.notify_all();
+  lock.unlock();
+  RecordRing(job.call, settings);
+  lock.lock();
   while (!stopping_ && !stopped_.contains(job.call)) {
     changed_.wait_for(lock, options_.settingsPoll,
                       [&] { return stopping_ || stopped_.contains(job.call); });
     if (stopping_ || stopped_.contains(job.call)) break;
     lock.unlock();
     const RingSettings now = ReadRingSettings(registry_);
-    if (now != settings) {
-      settings = now;
-      RecordRing(job.call, settings);
-    }
     lock.lock();
+    if (now == settings) continue;
+    settings = now;
     status_.settings = settings;
+    lock.unlock();
+    RecordRing(job.call, settings);
+    lock.lock();
   }
+  status_ = RingStatus{};
   lock.unlock();
   RecordStop(job.call, since);
   lock.lock();
-  status_ = RingStatus{};
 }
 
 void Ringer::RecordRing(CallId call, const RingSettings& settings) {
