@@ -28,6 +28,7 @@ struct CallEvent {
 // its turn.
 class RingGate {
  public:
+  class Pass;
   void Expect();
   void Done();
   void Seal();
@@ -39,6 +40,21 @@ class RingGate {
   std::condition_variable changed_;
   int pending_ = 0;
   bool sealed_ = false;
+};
+
+// One client's pass through a gate: expected when made, done when destroyed,
+// so a pass queued behind a client's events counts whether the task runs or
+// a stopping queue drops it. Queue it as a task holding it:
+//   queue.Post([pass = std::make_shared<RingGate::Pass>(gate)] {});
+class RingGate::Pass {
+ public:
+  explicit Pass(std::shared_ptr<RingGate> gate) : gate_(std::move(gate)) { gate_->Expect(); }
+  ~Pass() { gate_->Done(); }
+  Pass(const Pass&) = delete;
+  Pass& operator=(const Pass&) = delete;
+
+ private:
+  std::shared_ptr<RingGate> gate_;
 };
 
 class NetworkObserver {

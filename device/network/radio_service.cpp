@@ -10,14 +10,6 @@ constexpr char kLog[] = "orvane.radio";
 constexpr uint32_t kClassMask = 0x00FF0000;
 constexpr uint32_t kForwardingAddressValid = 0x4;
 
-struct GatePass {
-  explicit GatePass(std::shared_ptr<RingGate> g) : gate(std::move(g)) { gate->Expect(); }
-  ~GatePass() { gate->Done(); }
-  GatePass(const GatePass&) = delete;
-  GatePass& operator=(const GatePass&) = delete;
-  std::shared_ptr<RingGate> gate;
-};
-
 uint32_t RadioResultOf(NetworkResult result) {
   switch (result) {
     case NetworkResult::Ok:
@@ -291,7 +283,7 @@ void RadioService::OnCallEvent(const CallEvent& event, const std::shared_ptr<Rin
   std::lock_guard lock(mutex_);
   for (const auto& client : clients_) {
     for (const RadioNotification& n : notifications) client->Notify(n);
-    if (gate) client->queue.Post([pass = std::make_shared<GatePass>(gate)] {});
+    if (gate) client->queue.Post([pass = std::make_shared<RingGate::Pass>(gate)] {});
   }
 }
 

@@ -12,16 +12,6 @@ namespace {
 
 constexpr char kLog[] = "orvane.telephony";
 
-// Marks a client's pass through a ring gate done when it is destroyed: after
-// the task ran, or when a stopping queue drops it.
-struct GatePass {
-  explicit GatePass(std::shared_ptr<RingGate> g) : gate(std::move(g)) { gate->Expect(); }
-  ~GatePass() { gate->Done(); }
-  GatePass(const GatePass&) = delete;
-  GatePass& operator=(const GatePass&) = delete;
-  std::shared_ptr<RingGate> gate;
-};
-
 }  // namespace
 
 int32_t LineResultOf(NetworkResult result) {
@@ -375,7 +365,7 @@ void TelephonyService::OnCallEvent(const CallEvent& event, const std::shared_ptr
       session->Post(LineEvent{LineMessage::CallInfo, line->handle, call,
                               incoming ? kCallInfoCallerId : kCallInfoConnectedId, 0, 0});
       if (gate) {
-        session->queue.Post([pass = std::make_shared<GatePass>(gate)] {});
+        session->queue.Post([pass = std::make_shared<RingGate::Pass>(gate)] {});
       }
       continue;
     }

@@ -183,9 +183,7 @@ TEST(CallLogOnOlderPhones, IsKeptInTheOlderPersonalDataVolume) {
   device::DeviceOptions options;
   options.os = {4, 21};
   TestDevice phone(options);
-  std::string error;
-  auto live = device::LivePhoneServices::Create(phone.device(), &error);
-  ASSERT_TRUE(live) << error;
+  auto live = StartLivePhone(phone);
   device::Network::IncomingCall call;
   call.number = u"13912345678";
   ASSERT_EQ(live->network().RemoteHangup(live->network().Ring(call)), device::NetworkResult::Ok);

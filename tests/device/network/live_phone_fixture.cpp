@@ -2,6 +2,19 @@
 
 namespace orvane::test {
 
+std::unique_ptr<device::LivePhoneServices> StartLivePhone(TestDevice& device,
+                                                          const device::LivePhoneOptions& options) {
+  std::string error;
+  auto phone = device::LivePhoneServices::Create(device.device(), &error, options);
+  if (!phone) throw std::runtime_error("cannot start the live phone: " + error);
+  return phone;
+}
+
+void RestartLivePhone(TestDevice& device, std::unique_ptr<device::LivePhoneServices>& phone) {
+  phone.reset();
+  phone = StartLivePhone(device);
+}
+
 bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!condition()) {
@@ -42,11 +55,8 @@ std::vector<RadioNotificationCode> RadioRecorder::Codes() {
   return codes;
 }
 
-LivePhoneTest::LivePhoneTest(device::LivePhoneOptions options) {
-  std::string error;
-  phone_ = device::LivePhoneServices::Create(device_.device(), &error, options);
-  if (!phone_) throw std::runtime_error("cannot start the live phone: " + error);
-}
+LivePhoneTest::LivePhoneTest(device::LivePhoneOptions options)
+    : phone_(StartLivePhone(device_, options)) {}
 
 LivePhoneTest::~LivePhoneTest() = default;
 

@@ -16,6 +16,12 @@
 
 namespace orvane::test {
 
+// The live phone of a test device; fails the test when it cannot start.
+std::unique_ptr<device::LivePhoneServices> StartLivePhone(
+    TestDevice& device, const device::LivePhoneOptions& options = {});
+// Starts it again, as after a restart of the phone.
+void RestartLivePhone(TestDevice& device, std::unique_ptr<device::LivePhoneServices>& phone);
+
 // Waits (polling) until condition holds or a generous time passed.
 bool Eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = std::chrono::seconds(10));

@@ -83,10 +83,7 @@ TEST_F(LivePhone, TheRadioStateAndForwardingSurviveARestartButCallsDoNot) {
   ASSERT_EQ(network().Register(RegisterMode::Manual, u"86", OperatorFormat::Numeric),
             device::NetworkResult::Ok);
   Ring(u"13912345678");
-  phone_.reset();
-  std::string error;
-  phone_ = device::LivePhoneServices::Create(device().device(), &error);
-  ASSERT_TRUE(phone_) << error;
+  RestartLivePhone(device(), phone_);
   const device::RadioStatus radio = network().Radio();
   EXPECT_EQ(radio.busyForwarding, u"13512345678");
   EXPECT_EQ(radio.registration, device::Registration::Searching);

@@ -88,6 +88,13 @@ const std::vector<Code> kRadioTalkedThenEnded =
     Then(kRadioOffered,
          {Code::Connect, Code::CallStateChanged, Code::Disconnect, Code::CallStateChanged});
 
+// What the owner and a monitor hear after the first two events when the phone
+// rejects the call, and when the call simply ends.
+const std::vector<Ev> kOwnerRejects = {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
+                                       Reply()};
+const std::vector<Ev> kEndsNormally = {Disconnected(DisconnectMode::Normal),
+                                       State(CallState::Idle)};
+
 struct Road {
   const char* name;
   std::function<void(Roads&)> before;  // before the call rings
@@ -132,129 +139,87 @@ TEST_P(CallRoads, EveryClientHearsTheRoadAndTheCallerHearsItsEnd) {
 void SetForwarding(Roads& t, std::u16string_view number) {
   ASSERT_TRUE(t.phone().network().SetBusyForwarding(number));
 }
+void Reject(Roads& t, CallId call) {
+  t.Drop(call);
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, CallRoads,
-                         ::testing::Values(
-                             Road{"AnsweredThenTheCallerHangsUp",
-                                  nullptr,
-                                  [](Roads& t, CallId call) {
-                                    t.Answer(call);
-                                    EXPECT_EQ(t.phone().network().FindCall(call)->state.hears,
-                                              CallerHears::Connected);
-                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
-                                              device::NetworkResult::Ok);
-                                  },
-                                  {State(CallState::Connected), Reply(),
-                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  {State(CallState::Connected),
-                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioTalkedThenEnded,
-                                  CallerHears::HungUp,
-                                  CallEnd::EndedByRemote,
-                                  u""},
-                             Road{"AnsweredThenThePhoneHangsUp",
-                                  nullptr,
-                                  [](Roads& t, CallId call) {
-                                    t.Answer(call);
-                                    t.Drop(call);
-                                  },
-                                  {State(CallState::Connected), Reply(),
-                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {State(CallState::Connected),
-                                   Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioTalkedThenEnded,
-                                  CallerHears::CallEnded,
-                                  CallEnd::EndedByPhone,
-                                  u""},
-                             Road{"RejectedWithoutForwarding",
-                                  nullptr,
-                                  [](Roads& t, CallId call) { t.Drop(call); },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::BusyTone,
-                                  CallEnd::RejectedByPhone,
-                                  u""},
-                             Road{"RejectedToTheNotExistNumber",
-                                  [](Roads& t) { SetForwarding(t, u"13800000000"); },
-                                  [](Roads& t, CallId call) { t.Drop(call); },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::NotExistAnnouncement,
-                                  CallEnd::RejectedByPhone,
-                                  u"13800000000"},
-                             Road{"RejectedToThePowerOffNumber",
-                                  [](Roads& t) { SetForwarding(t, u"13900000000"); },
-                                  [](Roads& t, CallId call) { t.Drop(call); },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::SwitchedOffAnnouncement,
-                                  CallEnd::RejectedByPhone,
-                                  u"13900000000"},
-                             Road{"RejectedToAnotherNumber",
-                                  [](Roads& t) { SetForwarding(t, u"13512345678"); },
-                                  [](Roads& t, CallId call) { t.Drop(call); },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::Forwarded,
-                                  CallEnd::RejectedByPhone,
-                                  u"13512345678"},
-                             Road{"RejectedToTheProgramsOwnNotExistNumber",
-                                  [](Roads& t) {
-                                    Registry& reg = t.device().registry();
-                                    reg.CreateKey(Hive::CurrentUser, device::kProgramSettingsKey,
-                                                  nullptr);
-                                    WriteString(reg, Hive::CurrentUser, device::kProgramSettingsKey,
-                                                device::kNotExistNumberValue, u"10086");
-                                    SetForwarding(t, u"10086");
-                                  },
-                                  [](Roads& t, CallId call) { t.Drop(call); },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle),
-                                   Reply()},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::NotExistAnnouncement,
-                                  CallEnd::RejectedByPhone,
-                                  u"10086"},
-                             Road{"TheCallerGivesUpAfterThirtySeconds",
-                                  nullptr,
-                                  [](Roads& t, CallId call) {
-                                    t.Advance(29'999);
-                                    EXPECT_EQ(t.phone().network().FindCall(call)->phase(),
-                                              CallPhase::Offering);
-                                    t.Advance(1);
-                                  },
-                                  {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
-                                  {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::HungUp,
-                                  CallEnd::CallerGaveUp,
-                                  u""},
-                             Road{"TheCallerHangsUpWhileItRings",
-                                  nullptr,
-                                  [](Roads& t, CallId call) {
-                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
-                                              device::NetworkResult::Ok);
-                                    EXPECT_EQ(t.phone().network().RemoteHangup(call),
-                                              device::NetworkResult::InvalidState);
-                                    EXPECT_EQ(t.phone().network().RemoteHangup(call + 100),
-                                              device::NetworkResult::NoSuchCall);
-                                  },
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  {Disconnected(DisconnectMode::Normal), State(CallState::Idle)},
-                                  kRadioEnded,
-                                  CallerHears::HungUp,
-                                  CallEnd::EndedByRemote,
-                                  u""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CallRoads,
+    ::testing::Values(
+        Road{"AnsweredThenTheCallerHangsUp",
+             nullptr,
+             [](Roads& t, CallId call) {
+               t.Answer(call);
+               EXPECT_EQ(t.phone().network().FindCall(call)->state.hears, CallerHears::Connected);
+               EXPECT_EQ(t.phone().network().RemoteHangup(call), device::NetworkResult::Ok);
+             },
+             {State(CallState::Connected), Reply(), Disconnected(DisconnectMode::Normal),
+              State(CallState::Idle)},
+             {State(CallState::Connected), Disconnected(DisconnectMode::Normal),
+              State(CallState::Idle)},
+             kRadioTalkedThenEnded,
+             CallerHears::HungUp,
+             CallEnd::EndedByRemote,
+             u""},
+        Road{"AnsweredThenThePhoneHangsUp",
+             nullptr,
+             [](Roads& t, CallId call) {
+               t.Answer(call);
+               t.Drop(call);
+             },
+             {State(CallState::Connected), Reply(), Disconnected(DisconnectMode::Normal),
+              State(CallState::Idle), Reply()},
+             {State(CallState::Connected), Disconnected(DisconnectMode::Normal),
+              State(CallState::Idle)},
+             kRadioTalkedThenEnded,
+             CallerHears::CallEnded,
+             CallEnd::EndedByPhone,
+             u""},
+        Road{"RejectedWithoutForwarding", nullptr, Reject, kOwnerRejects, kEndsNormally,
+             kRadioEnded, CallerHears::BusyTone, CallEnd::RejectedByPhone, u""},
+        Road{"RejectedToTheNotExistNumber", [](Roads& t) { SetForwarding(t, u"13800000000"); },
+             Reject, kOwnerRejects, kEndsNormally, kRadioEnded, CallerHears::NotExistAnnouncement,
+             CallEnd::RejectedByPhone, u"13800000000"},
+        Road{"RejectedToThePowerOffNumber", [](Roads& t) { SetForwarding(t, u"13900000000"); },
+             Reject, kOwnerRejects, kEndsNormally, kRadioEnded,
+             CallerHears::SwitchedOffAnnouncement, CallEnd::RejectedByPhone, u"13900000000"},
+        Road{"RejectedToAnotherNumber", [](Roads& t) { SetForwarding(t, u"13512345678"); }, Reject,
+             kOwnerRejects, kEndsNormally, kRadioEnded, CallerHears::Forwarded,
+             CallEnd::RejectedByPhone, u"13512345678"},
+        Road{"RejectedToTheProgramsOwnNotExistNumber",
+             [](Roads& t) {
+               Registry& reg = t.device().registry();
+               reg.CreateKey(Hive::CurrentUser, device::kProgramSettingsKey, nullptr);
+               WriteString(reg, Hive::CurrentUser, device::kProgramSettingsKey,
+                           device::kNotExistNumberValue, u"10086");
+               SetForwarding(t, u"10086");
+             },
+             Reject, kOwnerRejects, kEndsNormally, kRadioEnded, CallerHears::NotExistAnnouncement,
+             CallEnd::RejectedByPhone, u"10086"},
+        Road{"TheCallerGivesUpAfterThirtySeconds",
+             nullptr,
+             [](Roads& t, CallId call) {
+               t.Advance(29'999);
+               EXPECT_EQ(t.phone().network().FindCall(call)->phase(), CallPhase::Offering);
+               t.Advance(1);
+             },
+             {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
+             {Disconnected(DisconnectMode::NoAnswer), State(CallState::Idle)},
+             kRadioEnded,
+             CallerHears::HungUp,
+             CallEnd::CallerGaveUp,
+             u""},
+        Road{"TheCallerHangsUpWhileItRings", nullptr,
+             [](Roads& t, CallId call) {
+               EXPECT_EQ(t.phone().network().RemoteHangup(call), device::NetworkResult::Ok);
+               EXPECT_EQ(t.phone().network().RemoteHangup(call),
+                         device::NetworkResult::InvalidState);
+               EXPECT_EQ(t.phone().network().RemoteHangup(call + 100),
+                         device::NetworkResult::NoSuchCall);
+             },
+             kEndsNormally, kEndsNormally, kRadioEnded, CallerHears::HungUp, CallEnd::EndedByRemote,
+             u""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Roads, AWithheldCallerIsOfferedWithAnEmptyCallerIdAndNoRadioCallerId) {
   const CallId call = Ring(u"");
@@ -427,9 +392,7 @@ TEST_F(Roads, RequestsLoggedBeforeThePhoneStartedAreNotDialledNow) {
   radioEvents_.reset();
   phone_.reset();
   ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"10010"));
-  std::string error;
-  phone_ = device::LivePhoneServices::Create(device().device(), &error);
-  ASSERT_TRUE(phone_) << error;
+  phone_ = StartLivePhone(device());
   phone_->Flush();
   EXPECT_TRUE(phone_->network().Status().calls.empty());
 }

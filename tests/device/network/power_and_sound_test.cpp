@@ -46,9 +46,7 @@ TEST_F(PowerTest, TheVibratorIsLedOneAndEachRunIsRecordedWithItsLength) {
 TEST(FewerLeds, APhoneWithOneLedHasNoVibrator) {
   TestDevice phone;
   ASSERT_TRUE(phone.device().store().SetProperty(device::kLedCountProperty, "1"));
-  std::string error;
-  auto live = device::LivePhoneServices::Create(phone.device(), &error);
-  ASSERT_TRUE(live) << error;
+  auto live = StartLivePhone(phone);
   EXPECT_EQ(live->leds().Count(), 1);
   EXPECT_FALSE(live->leds().SetState(1, LedState::On));
   EXPECT_TRUE(live->leds().SetState(0, LedState::On));
@@ -80,9 +78,7 @@ TEST(DisplayWithoutPowerManagement, StaysOn) {
   TestDevice phone;
   device::LivePhoneOptions options;
   options.displayPowerManagement = false;
-  std::string error;
-  auto live = device::LivePhoneServices::Create(phone.device(), &error, options);
-  ASSERT_TRUE(live) << error;
+  auto live = StartLivePhone(phone, options);
   EXPECT_FALSE(live->display().SupportsPowerManagement());
   EXPECT_FALSE(live->display().SetState(DisplayPowerState::Off));
   EXPECT_EQ(live->display().State(), DisplayPowerState::On);

@@ -167,10 +167,7 @@ TEST_F(RadioSessions, BusyForwardingSurvivesARestartOfThePhone) {
   settings.address = RadioAddressOf(u"13800000000");
   ASSERT_EQ(Result(radio_->AddCallForwarding(kRadioForwardMobileBusy, settings)), kRadioResultOk);
   events_.reset();
-  phone_.reset();
-  std::string error;
-  phone_ = device::LivePhoneServices::Create(device().device(), &error);
-  ASSERT_TRUE(phone_) << error;
+  RestartLivePhone(device(), phone_);
   EXPECT_EQ(network().Radio().busyForwarding, u"13800000000");
 }
 

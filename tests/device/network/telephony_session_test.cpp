@@ -233,9 +233,7 @@ TEST_F(TwoLines, EachSessionHearsTheCallsOfTheLinesItOpened) {
 TEST(LineCount, ComesFromTheDevicesProperty) {
   TestDevice phone;
   ASSERT_TRUE(phone.device().store().SetProperty(device::kLineCountProperty, "2"));
-  std::string error;
-  auto live = device::LivePhoneServices::Create(phone.device(), &error);
-  ASSERT_TRUE(live) << error;
+  auto live = StartLivePhone(phone);
   EXPECT_EQ(live->network().LineCount(), 2u);
 }
 
