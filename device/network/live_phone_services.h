@@ -61,7 +61,10 @@ struct PhoneStatus {
 
 class LivePhoneServices {
  public:
-  // Null with *error when the phone's stores cannot be opened.
+  // Null with *error when the phone's stores cannot be opened. The services
+  // follow the clock the device has at this moment (a test swaps in its
+  // ManualClock first). Programs close their sessions and players before
+  // the live phone goes.
   static std::unique_ptr<LivePhoneServices> Create(Device& device, std::string* error,
                                                    const LivePhoneOptions& options = {});
   ~LivePhoneServices();
