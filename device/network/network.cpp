@@ -159,6 +159,7 @@ bool Network::StepLocked(Call& call, CallInput input, const ForwardingRule& rule
   const CallPhase previous = call.snap.phase();
   call.snap.state = std::move(*next);
   const CallPhase phase = call.snap.phase();
+  if (call.snap.startUtc == 0) call.snap.startUtc = now;  // changed before Ring stamped it
   if (phase == CallPhase::Connected && call.snap.connectedUtc == 0) call.snap.connectedUtc = now;
   if (phase == CallPhase::Ended) call.snap.endUtc = now;
   if (!KeepsTimers(phase)) {
@@ -224,7 +225,6 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
     if (error) *error = "not a phone number: " + ToUtf8(in.number);
     return 0;
   }
-  const FileTime now = Now();
   // The forwarding numbers are read from the registry outside the lock,
   // and only when the phone may turn out busy.
   std::optional<SpecialNumbers> numbers;
@@ -240,7 +240,6 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
   call.snap.line = in.line;
   call.snap.withheld = in.withheld;
   if (!in.withheld) call.snap.number = in.number;
-  call.snap.startUtc = now;
   call.giveUpAfterMs = in.giveUpAfterMs;
   const CallId id = call.snap.id;
 
@@ -248,7 +247,7 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
   if (!inService || PhoneBusyLocked()) {
     const CallEnd why = inService ? CallEnd::NetworkBusy : CallEnd::NoService;
     call.snap.state = UnreachedCall(why, RuleLocked(numbers.value_or(SpecialNumbers{})));
-    call.snap.endUtc = now;
+    call.snap.startUtc = call.snap.endUtc = Now();
     LogDebug(kLog, "call " + std::to_string(id) + " does not reach the phone: " + CallEndText(why));
     KeepEndedLocked(call.snap);
     return id;
@@ -262,6 +261,14 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
   if (gate) gate->Seal();
   // Armed after the clients were woken: the caller ID reaches them first.
   ArmTimerLocked(stored, in.giveUpAfterMs, CallInput::CallerGivesUp);
+  lock.unlock();
+  // Reading the phone's clock may wait for the device's store, so it is read
+  // once the phone has heard of the call; a change in between stamps it first.
+  const FileTime now = Now();
+  lock.lock();
+  if (Call* ringing = FindActiveLocked(id); ringing && ringing->snap.startUtc == 0) {
+    ringing->snap.startUtc = now;
+  }
   return id;
 }
 

@@ -22,7 +22,9 @@ struct CallSnapshot {
   std::u16string number;  // the other side's number; empty when withheld
   bool withheld = false;
   CallMachineState state;
-  FileTime startUtc = 0;      // when it started ringing, or was dialled
+  // When it started ringing, or was dialled. 0 in the event that first tells
+  // of an incoming call: the network reads the clock just after telling.
+  FileTime startUtc = 0;
   FileTime connectedUtc = 0;  // 0: never connected
   FileTime endUtc = 0;        // 0: not over
 
