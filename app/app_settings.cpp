@@ -1,8 +1,8 @@
 #include "app/app_settings.h"
 
-#include "app/password_hash.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -110,6 +110,15 @@ constexpr const char16_t* kStringLoadOrder[] = {
     u"IPNumber",        u"RandomRing",     u"BubbleSkinName",    u"Database",
 };
 
+// A folder path as the settings keep it: with its trailing backslash (a
+// trailing '/' becomes one), so that folder + file name stays inside it.
+std::u16string WithTrailingBackslash(std::u16string folder) {
+  if (folder.empty()) return folder;
+  if (folder.back() == u'/') folder.pop_back();
+  if (folder.empty() || folder.back() != u'\\') folder += u'\\';
+  return folder;
+}
+
 template <typename Setting, size_t N>
 const Setting& Find(const Setting (&table)[N], std::u16string_view name) {
   for (const Setting& s : table) {
@@ -119,12 +128,6 @@ const Setting& Find(const Setting (&table)[N], std::u16string_view name) {
 }
 
 }  // namespace
-
-AppSettings::AppSettings(const Platform& platform)
-    : platform_(platform),
-      programFolder_(platform.shell ? ProgramFolderOf(*platform.shell) : std::u16string()) {
-  Load();
-}
 
 AppSettings::AppSettings(const Platform& platform, ReadOnly)
     : platform_(platform),
@@ -174,6 +177,7 @@ void AppSettings::Load() {
     if (!readOnly_) CreateKeyAndShortcut();
     for (const DwordSetting& s : kDwords) this->*s.field = s.firstStart;
     for (const StringSetting& s : kStrings) this->*s.field = default_text(s.firstStart);
+    RememberStoredValues();
     return;
   }
   for (const char16_t* name : kDwordLoadOrder) {
@@ -186,7 +190,16 @@ void AppSettings::Load() {
     if (!text || (s.emptyIsMissing && text->empty())) text = default_text(s.missing);
     this->*s.field = std::move(*text);
   }
-  UpgradePlainPassword();
+  PhotoPath = WithTrailingBackslash(std::move(PhotoPath));
+  RandomRing = WithTrailingBackslash(std::move(RandomRing));
+  RememberStoredValues();
+}
+
+void AppSettings::RememberStoredValues() {
+  storedDwords_.clear();
+  for (const DwordSetting& s : kDwords) storedDwords_.push_back(this->*s.field);
+  storedStrings_.clear();
+  for (const StringSetting& s : kStrings) storedStrings_.push_back(this->*s.field);
 }
 
 void AppSettings::CreateKeyAndShortcut() {
@@ -204,17 +217,6 @@ void AppSettings::CreateKeyAndShortcut() {
   }
 }
 
-void AppSettings::UpgradePlainPassword() {
-  if (readOnly_ || Password.empty() || IsPasswordHash(Password)) return;
-  // A password stored in the clear by an older version: keep it working, but
-  // replace the stored text by its hash at once.
-  Password = HashPassword(Password);
-  if (WriteString(*platform_.registry, Hive::CurrentUser, kSettingsKey, u"Password", Password) !=
-      RegResult::Ok) {
-    LogDebug("orvane.settings", "cannot rewrite the password as a hash");
-  }
-}
-
 void AppSettings::Save() {
   Registry* reg = platform_.registry;
   if (readOnly_) return;
@@ -222,11 +224,25 @@ void AppSettings::Save() {
     LogDebug("orvane.settings", "settings not saved: the key cannot be opened");
     return;
   }
-  for (const DwordSetting& s : kDwords) {
-    WriteDword(*reg, Hive::CurrentUser, kSettingsKey, s.name, this->*s.field);
+  // A value unchanged here may have been changed by someone else (the
+  // options of another program, orvane-phone reg set): it stays as it is.
+  for (size_t i = 0; i < std::size(kDwords); ++i) {
+    const DwordSetting& s = kDwords[i];
+    const uint32_t value = this->*s.field;
+    if (value != storedDwords_[i] || !ReadDword(*reg, Hive::CurrentUser, kSettingsKey, s.name)) {
+      WriteDword(*reg, Hive::CurrentUser, kSettingsKey, s.name, value);
+    }
+    storedDwords_[i] = value;
   }
-  for (const StringSetting& s : kStrings) {
-    WriteString(*reg, Hive::CurrentUser, kSettingsKey, s.name, this->*s.field);
+  for (size_t i = 0; i < std::size(kStrings); ++i) {
+    const StringSetting& s = kStrings[i];
+    const std::u16string& value = this->*s.field;
+    const std::optional<std::u16string> stored =
+        ReadString(*reg, Hive::CurrentUser, kSettingsKey, s.name);
+    if (value != storedStrings_[i] || !stored || (s.emptyIsMissing && stored->empty())) {
+      WriteString(*reg, Hive::CurrentUser, kSettingsKey, s.name, value);
+    }
+    storedStrings_[i] = value;
   }
 }
 
@@ -238,6 +254,10 @@ void AppSettings::SaveForwardingNumbers() {
   }
   WriteString(*reg, Hive::CurrentUser, kSettingsKey, u"PowerOffNumber", PowerOffNumber);
   WriteString(*reg, Hive::CurrentUser, kSettingsKey, u"NotExistNumber", NotExistNumber);
+  for (size_t i = 0; i < std::size(kStrings); ++i) {
+    if (kStrings[i].field == &AppSettings::PowerOffNumber) storedStrings_[i] = PowerOffNumber;
+    if (kStrings[i].field == &AppSettings::NotExistNumber) storedStrings_[i] = NotExistNumber;
+  }
 }
 
 const std::u16string& AppSettings::PhotoFolder() {
@@ -250,8 +270,7 @@ void AppSettings::SetPhotoFolder(std::u16string_view folder) {
     PhotoPath = programFolder_ + u"photo\\";
     return;
   }
-  PhotoPath = folder;
-  if (PhotoPath.back() != u'\\') PhotoPath += u'\\';
+  PhotoPath = WithTrailingBackslash(std::u16string(folder));
 }
 
 const std::u16string& AppSettings::RandomRingFolder() {
@@ -265,16 +284,7 @@ uint32_t AppSettings::ThemeColour(uint32_t index) const {
   const auto value =
       ReadValue(*platform_.registry, Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor");
   if (!value || value->data.size() / 4 <= index) return kWhite;
-  const uint8_t* p = value->data.data() + index * 4;
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void AppSettings::SetPassword(std::u16string_view plain) {
-  Password = plain.empty() ? std::u16string() : HashPassword(plain);
-}
-
-bool AppSettings::CheckPassword(std::u16string_view plain) const {
-  return Password.empty() || VerifyPassword(Password, plain);
+  return ReadLe32(value->data.data() + index * 4);
 }
 
 }  // namespace orvane

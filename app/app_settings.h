@@ -38,12 +38,15 @@ class AppSettings {
   // written back.
   struct ReadOnly {};
   AppSettings(const Platform& platform, ReadOnly);
-  // Writes every value back (not for a read-only record).
+  // Saves (not for a read-only record).
   ~AppSettings();
   AppSettings(const AppSettings&) = delete;
   AppSettings& operator=(const AppSettings&) = delete;
 
-  // Writes all 37 values; silently nothing when the key cannot be opened.
+  // Writes back the values this program changed since it read or wrote
+  // them, and those the key lacks (all 37 after a first start); a value
+  // someone else changed meanwhile is kept. Silently nothing when the key
+  // cannot be opened.
   void Save();
   // Writes only "PowerOffNumber" then "NotExistNumber".
   void SaveForwardingNumbers();
@@ -54,7 +57,8 @@ class AppSettings {
   // The photo folder; an empty one first becomes ProgramFolder + "photo\".
   const std::u16string& PhotoFolder();
   // Stores a folder path, adding the trailing backslash when it is missing.
-  // An empty entry falls back to the default photo folder.
+  // An empty entry falls back to the default photo folder. The folder
+  // settings (PhotoPath, RandomRing) are loaded with their backslash too.
   void SetPhotoFolder(std::u16string_view folder);
   // The random-ring folder; an empty one first becomes "\Windows\".
   const std::u16string& RandomRingFolder();
@@ -116,11 +120,17 @@ class AppSettings {
   void Load();
   void CreateKeyAndShortcut();
   void UpgradePlainPassword();
+  // Notes every field as the value the registry holds from this program.
+  void RememberStoredValues();
 
   Platform platform_;
   std::u16string programFolder_;
   bool firstStart_ = false;
   bool readOnly_ = false;
+  // The value of each setting as this program last read or wrote it, in
+  // the order of the tables that drive loading and saving.
+  std::vector<uint32_t> storedDwords_;
+  std::vector<std::u16string> storedStrings_;
 };
 
 }  // namespace orvane

@@ -33,6 +33,12 @@ bool AreaChainTable::Place(const AreaEntry* entry) {
   return true;
 }
 
+void AreaChainTable::Sort() {
+  for (Chain& chain : chains_) {
+    if (!chain.sorted) chain.Sort();
+  }
+}
+
 void AreaChainTable::Clear() {
   for (Chain& chain : chains_) chain = Chain();
   nextOrder_ = 0;
@@ -57,9 +63,22 @@ void AreaChainTable::Chain::Sort() {
   sorted = true;
 }
 
-AreaChainMatch AreaChainTable::Find(int maxLength, int prefixLength, std::u16string_view p) {
-  Chain& chain = chains_[maxLength * kAreaChainSize + prefixLength];
-  if (!chain.sorted) chain.Sort();
+AreaChainMatch AreaChainTable::Chain::Walk(std::u16string_view p) const {
+  const Placed* first = nullptr;
+  const Placed* last = nullptr;
+  for (const std::vector<Placed>* list : {&exact, &ranges}) {
+    for (const Placed& c : *list) {
+      if (!c.entry->Matches(p)) continue;
+      if (!first || c.order > first->order) first = &c;
+      if (!last || c.order < last->order) last = &c;
+    }
+  }
+  return {first ? first->entry : nullptr, last ? last->entry : nullptr};
+}
+
+AreaChainMatch AreaChainTable::Find(int maxLength, int prefixLength, std::u16string_view p) const {
+  const Chain& chain = chains_[maxLength * kAreaChainSize + prefixLength];
+  if (!chain.sorted) return chain.Walk(p);
   const Placed* first = nullptr;
   const Placed* last = nullptr;
   const auto consider = [&](const Placed& c) {

@@ -2,6 +2,10 @@
 // (M = longest number, n = prefix length), each chain in its order (the
 // entry placed last comes first). A chain is indexed so that finding the
 // entries that match a prefix takes a binary search instead of a walk.
+//
+// Placing entries changes the table; Sort then indexes the chains that
+// changed. Find only reads, so any number of threads may find at once while
+// nobody places or sorts.
 #pragma once
 
 #include <array>
@@ -26,11 +30,14 @@ class AreaChainTable {
   // Puts the entry at the head of chain [M][n]. False (the entry is not
   // placed) when M or n lies outside 0 to 19.
   bool Place(const AreaEntry* entry);
+  // Indexes every chain that changed since the last Sort.
+  void Sort();
   void Clear();
 
   bool Empty(int maxLength, int prefixLength) const;
-  // The matching entries of chain [M][n] for a prefix p of length n.
-  AreaChainMatch Find(int maxLength, int prefixLength, std::u16string_view p);
+  // The matching entries of chain [M][n] for a prefix p of length n. A chain
+  // placed into since the last Sort is walked, which gives the same result.
+  AreaChainMatch Find(int maxLength, int prefixLength, std::u16string_view p) const;
 
  private:
   struct Placed {
@@ -43,6 +50,7 @@ class AreaChainTable {
     bool sorted = true;
     bool disjoint = true;  // no two ranges overlap
     void Sort();
+    AreaChainMatch Walk(std::u16string_view p) const;
   };
 
   std::array<Chain, kAreaChainSize * kAreaChainSize> chains_;

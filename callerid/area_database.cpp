@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_file_format.h"
 #include "callerid/area_line.h"
 #include "callerid/number_rules.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 namespace {
@@ -77,37 +79,65 @@ void AppendName(std::u16string& text, const std::vector<std::u16string>& names, 
 
 // The byte offset of record i, or -1 when it cannot lie in a file.
 int64_t RecordOffset(int64_t base, int64_t index, int64_t recordSize) {
-  if (index < 0) return -1;
+  if (index < 0 || base < 0) return -1;
   if (recordSize != 0 && index > (std::numeric_limits<int64_t>::max() - base) / recordSize) {
     return -1;
   }
-  const int64_t offset = base + index * recordSize;
-  return offset < 0 ? -1 : offset;
+  return base + index * recordSize;
+}
+
+// A path with '/' between its folders, as a user may write it, in the
+// phone's own form, so that its folder part is found.
+std::u16string WithBackslashes(std::u16string_view path) {
+  std::u16string out(path);
+  std::replace(out.begin(), out.end(), u'/', u'\\');
+  return out;
+}
+
+// A prefix the user file can hold and a lookup can find: digits, a '+' only
+// in front, at most as long as the longest number.
+bool IsUserPrefix(std::u16string_view prefix) {
+  if (prefix.empty() || prefix.size() > static_cast<size_t>(kAreaLongestNumber)) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const bool digit = prefix[i] >= u'0' && prefix[i] <= u'9';
+    if (!digit && !(i == 0 && prefix[i] == u'+')) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 AreaDatabase::AreaDatabase(FileSystem& files, std::u16string programFolder)
     : files_(files), userFile_(std::move(programFolder) + kUserAreaFileName) {
-  ResetAreas();
+  ResetLocked();
 }
 
 AreaDatabase::~AreaDatabase() {
-  ClearAreas();
+  ClearLocked();
 }
 
 void AreaDatabase::ClearAreas() {
+  std::unique_lock lock(mutex_);
+  ClearLocked();
+}
+
+void AreaDatabase::ClearLocked() {
   entries_.clear();
   recordFiles_.clear();
   mainFiles_.clear();
+  problems_.clear();
   provinces_.clear();
   cities_.clear();
   cards_.clear();
   chains_.Clear();
-  matches_.clear();
 }
 
 void AreaDatabase::ResetAreas() {
+  std::unique_lock lock(mutex_);
+  ResetLocked();
+}
+
+void AreaDatabase::ResetLocked() {
   loaded_ = false;
   for (auto* names : {&provinces_, &cities_, &cards_}) {
     if (names->empty()) names->emplace_back();
@@ -115,20 +145,29 @@ void AreaDatabase::ResetAreas() {
 }
 
 AreaDatabase::ReloadResult AreaDatabase::Reload(const std::u16string* databasePath) {
-  ClearAreas();
-  ResetAreas();
+  std::unique_lock lock(mutex_);
+  ClearLocked();
+  ResetLocked();
   ReloadResult result;
-  if (databasePath) result.main = LoadAreaFile(*databasePath, false);
-  result.user = LoadAreaFile(userFile_, true);
+  if (databasePath) result.main = LoadLocked(*databasePath, false);
+  result.user = LoadLocked(userFile_, true);
   return result;
 }
 
 bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
-  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
-  if (!reader) {
-    LogDebug(kLog, "cannot open " + ToUtf8(path));
+  std::unique_lock lock(mutex_);
+  return LoadLocked(path, isUserFile);
+}
+
+bool AreaDatabase::LoadLocked(std::u16string_view givenPath, bool isUserFile) {
+  const std::u16string path = WithBackslashes(givenPath);
+  FileReadError error = FileReadError::None;
+  std::unique_ptr<File> file = OpenForReading(files_, path, kMaxAreaFileBytes, &error);
+  if (!file) {
+    LogDebug(kLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
     return false;
   }
+  auto reader = std::make_unique<Utf16TextReader>(std::move(file));
   if (!reader->ReadMark()) {
     LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;
@@ -137,9 +176,13 @@ bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
     ReadUserFile(*reader);
   } else {
     const auto index = static_cast<uint32_t>(mainFiles_.size());
+    const size_t firstRecordFile = recordFiles_.size();
     ReadMainFile(*reader, index, FolderOf(path));
     mainFiles_.push_back(reader->Release());  // texts are read from it on demand
+    CheckRecordFiles(firstRecordFile);
   }
+  // Lookups only read: every chain is indexed before the first one.
+  chains_.Sort();
   loaded_ = true;
   return true;
 }
@@ -206,6 +249,7 @@ void AreaDatabase::AddMainLine(Section section, std::u16string_view line, int64_
       entry.bitsProvince = static_cast<uint8_t>(ParseDecimal(fields.Field(5)));
       entry.bitsCity = static_cast<uint8_t>(ParseDecimal(fields.Field(6)));
       entry.bitsCard = static_cast<uint8_t>(ParseDecimal(fields.Field(7)));
+      NeedRecords(entry);
       return;
     }
   }
@@ -244,33 +288,98 @@ AreaEntry& AreaDatabase::Keep(std::unique_ptr<AreaEntry> entry) {
 }
 
 uint32_t AreaDatabase::OpenRecordFile(std::u16string_view folder, std::u16string_view name) {
-  if (!StaysInFolder(name)) {
-    LogDebug(kLog, "record file name '" + ToUtf8(name) + "' leaves the database's folder");
-    return kNoAreaFile;
-  }
   const std::u16string path = folder.empty() ? std::u16string(name) : JoinPath(folder, name);
+  const auto refuse = [&](const std::string& why) {
+    LogDebug(kLog, "record file " + ToUtf8(path) + ": " + why);
+    const bool known =
+        std::any_of(problems_.begin(), problems_.end(),
+                    [&](const AreaFileProblem& p) { return EqualsIgnoreCase(p.path, path); });
+    if (!known) problems_.push_back({path, AreaFileProblem::Kind::Refused});
+    return kNoAreaFile;
+  };
+  if (!StaysInFolder(name)) return refuse("named outside the database's folder");
   for (size_t i = 0; i < recordFiles_.size(); ++i) {
     if (EqualsIgnoreCase(recordFiles_[i].path, path)) {
       return recordFiles_[i].file ? static_cast<uint32_t>(i) : kNoAreaFile;
     }
   }
-  if (recordFiles_.size() >= kMaxAreaRecordFiles) {
-    LogDebug(kLog, "too many record files; " + ToUtf8(path) + " is not opened");
-    return kNoAreaFile;
-  }
+  if (recordFiles_.size() >= kMaxAreaRecordFiles) return refuse("too many record files");
   std::unique_ptr<File> file = files_.Open(path, OpenMode::Read);
   if (!file) LogDebug(kLog, "cannot open the record file " + ToUtf8(path));
   recordFiles_.push_back({path, std::move(file)});
   return recordFiles_.back().file ? static_cast<uint32_t>(recordFiles_.size() - 1) : kNoAreaFile;
 }
 
-std::u16string AreaDatabase::LookupArea(std::u16string_view number, bool collect) {
+void AreaDatabase::NeedRecords(AreaEntry& entry) {
+  if (entry.recordFile >= recordFiles_.size()) return;
+  // The last record of the range must be there in full.
+  int64_t count = 1;
+  if (entry.hasHigh) count = ParseDecimal64(entry.high) - entry.lowValue + 1;
+  if (count <= 0) return;  // a range that holds nothing reads nothing
+  const int64_t last = RecordOffset(entry.base, count - 1, entry.recordSize);
+  RecordFile& records = recordFiles_[entry.recordFile];
+  constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+  records.needed = last < 0 || last > kMost - 4 ? kMost : std::max(records.needed, last + 4);
+}
+
+void AreaDatabase::CheckRecordFiles(size_t firstNew) {
+  for (size_t i = firstNew; i < recordFiles_.size(); ++i) {
+    const RecordFile& records = recordFiles_[i];
+    if (!records.file) {
+      problems_.push_back({records.path, AreaFileProblem::Kind::Missing});
+    } else if (records.file->Size() < records.needed) {
+      LogDebug(kLog, ToUtf8(records.path) + " holds " + std::to_string(records.file->Size()) +
+                         " bytes; its ranges need " + std::to_string(records.needed));
+      problems_.push_back({records.path, AreaFileProblem::Kind::Truncated});
+    }
+  }
+}
+
+std::vector<AreaFileProblem> AreaDatabase::problems() const {
+  std::shared_lock lock(mutex_);
+  return problems_;
+}
+
+bool AreaDatabase::loaded() const {
+  std::shared_lock lock(mutex_);
+  return loaded_;
+}
+
+std::vector<std::u16string> AreaDatabase::provinces() const {
+  std::shared_lock lock(mutex_);
+  return provinces_;
+}
+
+std::vector<std::u16string> AreaDatabase::cities() const {
+  std::shared_lock lock(mutex_);
+  return cities_;
+}
+
+std::vector<std::u16string> AreaDatabase::cards() const {
+  std::shared_lock lock(mutex_);
+  return cards_;
+}
+
+size_t AreaDatabase::entryCount() const {
+  std::shared_lock lock(mutex_);
+  return entries_.size();
+}
+
+std::u16string AreaDatabase::LookupArea(std::u16string_view number) const {
+  std::shared_lock lock(mutex_);
+  return Lookup(number, nullptr);
+}
+
+std::u16string AreaDatabase::LookupArea(std::u16string_view number, AreaMatchList& matches) const {
+  std::shared_lock lock(mutex_);
+  return Lookup(number, &matches);
+}
+
+std::u16string AreaDatabase::Lookup(std::u16string_view number, AreaMatchList* matches) const {
   if (!loaded_ || number.empty()) return {};
   const AreaKeyResult key = AreaKey(number);
   const int length = key.length;
-  if (collect) {
-    std::erase_if(matches_, [length](const AreaMatch& m) { return m.M < length; });
-  }
+  if (matches) matches->DropBelow(length);
   if (length <= 0 || length >= kAreaChainSize) return {};
 
   const AreaEntry* lastMatch = nullptr;
@@ -282,8 +391,8 @@ std::u16string AreaDatabase::LookupArea(std::u16string_view number, bool collect
       if (chains_.Empty(m, n)) continue;
       const AreaChainMatch match = chains_.Find(m, n, p);
       if (!match.first) continue;
-      if (!collect) return MakeText(*match.first, p);  // even an empty text ends the lookup
-      Offer(*match.first, p);
+      if (!matches) return MakeText(*match.first, p);  // even an empty text ends the lookup
+      matches->Offer(match.first->M, [&] { return MakeText(*match.first, p); });
       lastMatch = match.last;
       lastPrefix = p;
     }
@@ -291,14 +400,7 @@ std::u16string AreaDatabase::LookupArea(std::u16string_view number, bool collect
   return lastMatch ? MakeText(*lastMatch, lastPrefix) : std::u16string();
 }
 
-void AreaDatabase::Offer(const AreaEntry& entry, std::u16string_view p) {
-  const auto at = std::lower_bound(matches_.begin(), matches_.end(), entry.M,
-                                   [](const AreaMatch& m, int value) { return m.M < value; });
-  if (at != matches_.end() && at->M == entry.M) return;  // the item already there stays
-  matches_.insert(at, AreaMatch{entry.M, MakeText(entry, p)});
-}
-
-std::u16string AreaDatabase::MakeText(const AreaEntry& entry, std::u16string_view p) {
+std::u16string AreaDatabase::MakeText(const AreaEntry& entry, std::u16string_view p) const {
   switch (entry.kind) {
     case AreaEntryKind::Text:
       return CutToBuffer(entry.text);
@@ -310,7 +412,7 @@ std::u16string AreaDatabase::MakeText(const AreaEntry& entry, std::u16string_vie
   return {};
 }
 
-std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) {
+std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) const {
   if (entry.file >= mainFiles_.size() || entry.offset < 0) return {};
   File& file = *mainFiles_[entry.file];
   uint8_t bytes[2 * kAreaTextMaxUnits];
@@ -323,14 +425,14 @@ std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) {
   return std::u16string(CutAtEnd(text));
 }
 
-std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_view p) {
+std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_view p) const {
   if (entry.recordFile >= recordFiles_.size()) return {};
   File& file = *recordFiles_[entry.recordFile].file;
   const int64_t offset =
       RecordOffset(entry.base, ParseDecimal64(p) - entry.lowValue, entry.recordSize);
   uint8_t bytes[4];
   if (offset < 0 || file.ReadAt(offset, bytes, sizeof bytes) != sizeof bytes) return {};
-  const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+  const uint32_t word = ReadLe32(bytes);
   const unsigned province = entry.bitsProvince;
   const unsigned city = entry.bitsCity;
   std::u16string text;
@@ -342,14 +444,15 @@ std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_v
 
 UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLength,
                                          std::u16string_view text) {
-  if (maxLength < 1 || maxLength > kAreaChainSize) return UserAreaResult::BadLength;
+  if (maxLength < 1 || maxLength > kAreaLongestNumber) return UserAreaResult::BadLength;
+  // A '-' would read back as a range, a leading ';' or '[' as no entry at all.
+  if (!IsUserPrefix(prefix)) return UserAreaResult::BadPrefix;
   constexpr char16_t kUnstorable[] = {u':', u'\r', u'\n', 0};
-  const std::u16string_view unstorable(kUnstorable, 4);
-  if (prefix.find_first_of(unstorable) != std::u16string_view::npos ||
-      text.find_first_of(unstorable) != std::u16string_view::npos) {
+  if (text.find_first_of(std::u16string_view(kUnstorable, 4)) != std::u16string_view::npos) {
     return UserAreaResult::BadText;
   }
 
+  std::unique_lock lock(mutex_);
   auto entry = std::make_unique<AreaEntry>();
   entry->low = prefix;
   entry->n = static_cast<uint32_t>(prefix.size());
@@ -357,6 +460,7 @@ UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLeng
   entry->kind = AreaEntryKind::Text;
   entry->text = text;
   Keep(std::move(entry));
+  chains_.Sort();
   // The entry is usable at once, also when no file had been loaded before.
   loaded_ = true;
   return AppendUserLine(UserAreaLine(prefix, maxLength, text)) ? UserAreaResult::Added
@@ -366,7 +470,8 @@ UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLeng
 bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   std::vector<uint8_t> bytes;
   if (files_.FileExists(userFile_)) {
-    std::optional<std::vector<uint8_t>> existing = ReadWholeFile(files_, userFile_);
+    std::optional<std::vector<uint8_t>> existing =
+        ReadWholeFile(files_, userFile_, kMaxAreaFileBytes);
     if (!existing) {
       LogDebug(kLog, "cannot read " + ToUtf8(userFile_));
       return false;
@@ -376,7 +481,7 @@ bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   if (bytes.size() % 2 != 0) bytes.pop_back();  // a torn code unit would shift every later one
   if (bytes.empty()) {
     bytes = ToUtf16LeBytes(std::u16string_view(&kByteOrderMark, 1));
-  } else if ((bytes[0] | bytes[1] << 8) != kByteOrderMark) {
+  } else if (ReadLe16(bytes.data()) != kByteOrderMark) {
     LogDebug(kLog, ToUtf8(userFile_) + " is not a user file; nothing is added to it");
     return false;
   }

@@ -2,32 +2,36 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/telephony.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
 bool IsKept(char16_t c) {
-  return c == u'+' || IsDigit(c);
+  return c == u'+' || IsAsciiDigit(c);
 }
 bool IsFormatting(char16_t c) {
   return c == u' ' || c == u'(' || c == u')' || c == u'-';
 }
 
-// 1 followed by 3, 5 or 8: a mobile number.
-bool BeginsMobile(std::u16string_view n) {
-  return n.size() >= 2 && n[0] == u'1' && (n[1] == u'3' || n[1] == u'5' || n[1] == u'8');
+bool AllDigits(std::u16string_view n) {
+  return std::all_of(n.begin(), n.end(), IsAsciiDigit<char16_t>);
 }
 
-// An 11-digit number of the mobile ranges 170 to 178. The IP-dial carrier
-// prefixes that begin with 17 are all 179xx, so such a number is a mobile
-// number and not an IP prefix followed by six digits.
-bool IsMobile17x(std::u16string_view n) {
-  return n.size() == 11 && n[2] >= u'0' && n[2] <= u'8' && std::all_of(n.begin(), n.end(), IsDigit);
+// An IP-dial carrier prefix of five digits: 179xx (the numbers 170 to 178
+// are mobile ranges) or 12xxx.
+bool BeginsIpPrefix(std::u16string_view n) {
+  return StartsWith(n, u"179") || StartsWith(n, u"12");
+}
+
+// What follows the country code is a Beijing fixed-line number: 10 and an
+// eight-digit local number, or the start of one (a local number begins with
+// 2 to 9). 100xx numbers are shorter, 106 SMS numbers longer.
+bool IsBeijingFixedLine(std::u16string_view rest) {
+  if (!StartsWith(rest, u"10")) return false;
+  if (rest.size() == 10) return true;
+  return rest.size() < 10 && (rest.size() == 2 || (rest[2] >= u'2' && rest[2] <= u'9'));
 }
 
 std::u16string First(std::u16string_view text, size_t count) {
@@ -58,7 +62,7 @@ int32_t ContactNumberKey(const char16_t* number, int length, int n) {
   const char16_t* end = p + count;
   if (p < end && *p == u'+') ++p;  // read as the sign of an unsigned number
   int64_t value = 0;
-  for (; p < end && IsDigit(*p); ++p) value = value * 10 + (*p - u'0');
+  for (; p < end && IsAsciiDigit(*p); ++p) value = value * 10 + (*p - u'0');
   return static_cast<int32_t>(static_cast<int64_t>(count) * 100000000 + value);
 }
 
@@ -67,33 +71,51 @@ std::vector<int> ContactLookupCounts(int length) {
   return {length};
 }
 
+bool IsMobileNumber(std::u16string_view n) {
+  return n.size() >= 2 && n[0] == u'1' && n[1] >= u'3' && n[1] <= u'9';
+}
+
+bool IsNationalServiceNumber(std::u16string_view n) {
+  if (n.size() >= 2 && n[0] == u'1' && n[1] >= u'0' && n[1] <= u'2') return true;
+  if ((StartsWith(n, u"95") || StartsWith(n, u"96")) && n.size() <= 8) return true;
+  return StartsWith(n, u"400") || StartsWith(n, u"800");
+}
+
+std::optional<std::u16string> DomesticForm(std::u16string_view number) {
+  std::u16string_view rest;
+  if (StartsWith(number, u"+86")) {
+    rest = number.substr(3);
+  } else if (StartsWith(number, u"0086")) {
+    rest = number.substr(4);
+  } else if (number.size() == 13 && StartsWith(number, u"86") && IsMobileNumber(number.substr(2)) &&
+             AllDigits(number)) {
+    rest = number.substr(2);  // "86" without the plus only before a whole mobile number
+  } else {
+    return std::nullopt;
+  }
+  if (rest.empty()) return std::nullopt;
+  // "+86 (0)571 ...": the trunk 0 is written already.
+  if (rest[0] == u'0' || IsMobileNumber(rest)) return std::u16string(rest);
+  if (!IsBeijingFixedLine(rest) && IsNationalServiceNumber(rest)) return std::u16string(rest);
+  return u"0" + std::u16string(rest);
+}
+
 AreaKeyResult AreaKey(std::u16string_view number) {
   AreaKeyResult result;
-  int length = static_cast<int>(number.size());
-  if (length == 0) return result;
-  if (length > 5) {
-    if ((StartsWith(number, u"17") && !IsMobile17x(number)) || StartsWith(number, u"12")) {
-      number.remove_prefix(5);  // an IP-dial carrier prefix, whatever its last three digits
-      length -= 5;
-    } else if (StartsWith(number, u"+86") || StartsWith(number, u"0086")) {
-      const size_t code = number[0] == u'+' ? 3 : 4;
-      number.remove_prefix(code);
-      length -= static_cast<int>(code);
-      if (!BeginsMobile(number)) {
-        // A fixed-line number: restore the trunk prefix.
-        result.key = u"0" + First(number, kAreaKeyMaxUnits - 1);
-        result.length = length + 1;
-        return result;
-      }
-    }
-    if (length == 12 && number.size() >= 3 && number[0] == u'0' && BeginsMobile(number.substr(1))) {
-      result.key = First(number.substr(1), kAreaKeyMaxUnits);
-      result.length = 11;
-      return result;
-    }
+  if (number.size() <= 5) {  // short numbers are never stripped
+    result.key = First(number, kAreaKeyMaxUnits);
+    result.length = static_cast<int>(number.size());
+    return result;
   }
-  result.key = First(number, kAreaKeyMaxUnits);
-  result.length = length;
+  if (BeginsIpPrefix(number)) number.remove_prefix(5);
+  std::u16string domestic = DomesticForm(number).value_or(std::u16string(number));
+  // A mobile number dialled with a trunk 0.
+  if (domestic.size() >= 3 && domestic[0] == u'0' &&
+      IsMobileNumber(std::u16string_view(domestic).substr(1))) {
+    domestic.erase(0, 1);
+  }
+  result.key = First(domestic, kAreaKeyMaxUnits);
+  result.length = static_cast<int>(domestic.size());
   return result;
 }
 
@@ -137,12 +159,37 @@ PrefixMenuState PrefixMenuStateFor(const std::u16string* selectedNumber) {
   return state;
 }
 
+std::u16string IpDialledNumber(std::u16string_view number, std::u16string_view ipPrefix) {
+  if (ipPrefix.empty()) return std::u16string(number);
+  // The digits up to the first character that is no part of them (a pause,
+  // an extension) are dialled with the prefix; the rest follows unchanged.
+  size_t end = 0;
+  while (end < number.size() && (IsKept(number[end]) || IsFormatting(number[end]))) ++end;
+  std::u16string digits;
+  for (char16_t c : number.substr(0, end)) {
+    if (IsKept(c)) digits += c;
+  }
+  const std::u16string_view tail = number.substr(end);
+  if (digits.empty() || StartsWith(digits, ipPrefix)) return std::u16string(number);
+  std::u16string domestic;
+  if (std::optional<std::u16string> d = DomesticForm(digits)) {
+    domestic = std::move(*d);
+  } else if (digits[0] == u'+') {
+    domestic = u"00" + digits.substr(1);  // another country
+  } else {
+    domestic = digits;
+  }
+  // A '+' inside the digits: nothing the prefix could make dialable.
+  if (domestic.find(u'+') != std::u16string::npos) return std::u16string(number);
+  if (domestic.size() <= 5 || IsNationalServiceNumber(domestic))
+    return domestic + std::u16string(tail);
+  return std::u16string(ipPrefix) + domestic + std::u16string(tail);
+}
+
 bool DialWithIpPrefix(std::u16string_view number, std::u16string_view ipPrefix,
                       CallRequester* phone) {
   if (number.empty() || phone == nullptr) return false;
-  std::u16string dialled(number);
-  if (!ipPrefix.empty() && !StartsWith(number, ipPrefix)) dialled.insert(0, ipPrefix);
-  return phone->RequestMakeCall(dialled);
+  return phone->RequestMakeCall(IpDialledNumber(number, ipPrefix));
 }
 
 }  // namespace orvane

@@ -1,10 +1,13 @@
 // The rules that make phone numbers comparable: cleaning, the contact number
 // key, the area key and the IP-dial prefix. Chinese numbering plan: country
-// code 86 ("+86" or "0086"), trunk prefix 0, mobile numbers 13x/15x/18x,
-// IP-dial carrier prefixes of five digits starting 17 or 12.
+// code 86 ("+86" or "0086"), trunk prefix 0 for fixed lines, mobile numbers
+// of 11 digits 13x to 19x, national service numbers (100xx, 95xxx, 12xxx,
+// 400 / 800 numbers, 106 SMS numbers), IP-dial carrier prefixes of five
+// digits 179xx or 12xxx.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,15 +33,34 @@ inline int32_t ContactNumberKey(std::u16string_view number, int n) {
 // length, in order: 8, 7, 6 for more than six characters, else its length.
 std::vector<int> ContactLookupCounts(int length);
 
+// 1 followed by 3 to 9: a mobile number (or the start of one) once the
+// country code or the trunk 0 is gone; the only area code that begins with
+// 1 is 10.
+bool IsMobileNumber(std::u16string_view domestic);
+
+// A national service number as dialled inside China: emergency and other
+// short numbers (five digits or fewer), 1 followed by 0, 1 or 2 (100xx
+// carrier numbers, 106 SMS numbers, 110, 120, 12xxx), 95xxx / 96xxx numbers
+// of up to eight digits, and 400 / 800 numbers. None of them has a place.
+bool IsNationalServiceNumber(std::u16string_view domestic);
+
+// The domestic form of a cleaned number that carries the country code
+// ("+86", "0086", or "86" before an 11-digit mobile number): a mobile or
+// service number as it stands, a fixed-line number with its trunk 0.
+// Nullopt for a number without the country code.
+std::optional<std::u16string> DomesticForm(std::u16string_view number);
+
 // The domestic form by which the area database is searched.
 struct AreaKeyResult {
   std::u16string key;  // at most kAreaKeyMaxUnits code units
   int length = 0;      // the number's reduced length; may exceed the key's
 };
 inline constexpr size_t kAreaKeyMaxUnits = 20;
-// Reduces a number (as given, not cleaned) to its area key. An empty number
-// gives an empty key of length 0. An 11-digit number 170... to 178... is a
-// mobile number, not an IP-dial prefix followed by six digits.
+// Reduces a number (as given, not cleaned) to its area key: without an
+// IP-dial prefix (179xx, 12xxx) and the country code, a mobile number
+// without a trunk 0, a fixed-line number with it. Numbers of five
+// characters or fewer stay as they are. An empty number gives an empty key
+// of length 0.
 AreaKeyResult AreaKey(std::u16string_view number);
 
 // The prefix-removal commands of the number editor.
@@ -70,8 +92,14 @@ struct PrefixMenuState {
 };
 PrefixMenuState PrefixMenuStateFor(const std::u16string* selectedNumber);
 
-// Places a call to the number with the IP-dial prefix in front of it (unless
-// it already begins with it, or the prefix is empty). False when nothing was
+// The number a call with the IP-dial prefix dials: the prefix in front of
+// the domestic form ("+86" gone, another "+" written "00", formatting
+// dropped, a tail such as ",p123" kept). Dialled as they are: numbers that
+// already begin with the prefix, emergency and service numbers, and numbers
+// that do not start with digits; without a prefix every number is.
+std::u16string IpDialledNumber(std::u16string_view number, std::u16string_view ipPrefix);
+
+// Places a call to IpDialledNumber(number, ipPrefix). False when nothing was
 // dialled: an empty number or no phone application to ask.
 bool DialWithIpPrefix(std::u16string_view number, std::u16string_view ipPrefix,
                       CallRequester* phone);

@@ -47,15 +47,22 @@ struct Command {
   int (*run)(CommandContext& context, const std::vector<std::string>& args);
 };
 
-// Parses the global options and runs the named command. Exit codes: 0 done,
-// 1 the command failed, 2 bad usage.
+// Parses the global options and runs the named command. "--device DIR" (or
+// "--device=DIR") may stand before the command or among its arguments; an
+// unknown option before the command is bad usage. Exit codes: 0 done, 1 the
+// command failed, 2 bad usage.
 int RunCommandLine(std::string_view program, std::string_view description,
                    std::span<const Command> commands, int argc, char** argv);
+
+// An argument written as an option: "--name" or "-x". Not "-5" (a number
+// may be negative) nor "-".
+bool IsOptionLike(std::string_view arg);
 
 // Reads lines from standard input (for commands that take "-" or no arguments).
 std::vector<std::string> ReadLines(std::istream& in);
 
-// Parses "1", "0x1F", "-3" as a 64-bit integer; false on anything else.
+// Parses "1", "0x1F", "-3" as a 64-bit integer; false on anything else,
+// and for a number a signed 64-bit integer cannot hold.
 bool ParseInteger(std::string_view text, int64_t* value);
 
 }  // namespace orvane::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -18,5 +19,11 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
 
 // The arguments, or the lines of standard input when there are none.
 std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args);
+
+// A command that takes numbers or names takes no option it does not know
+// for one: 2 after the usage line when an argument is written as an option
+// ("--full", "-x"), else 0.
+int RefuseOptions(cli::CommandContext& context, const std::vector<std::string>& args,
+                  std::string_view usage);
 
 }  // namespace orvane::ctl

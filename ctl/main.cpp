@@ -21,7 +21,7 @@ const orvane::cli::Command kCommands[] = {
      orvane::ctl::ClassifyCommand},
     {"schedule", "", "list the schedule entries with their targets and next starts",
      orvane::ctl::ScheduleCommand},
-    {"area", "[--device D] [--collect] [--database PATH] NUMBER...",
+    {"area", "[--collect] [--database PATH] NUMBER...",
      "describe numbers from the area database of the settings and user.dat (one line each; "
      "--collect lists every match by M); numbers also from stdin",
      orvane::ctl::AreaCommand},

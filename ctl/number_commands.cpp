@@ -2,9 +2,9 @@
 #include <ostream>
 
 #include "app/app_settings.h"
+#include "base/text.h"
 #include "callerid/number_rules.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 
 namespace orvane::ctl {
 
@@ -13,7 +13,20 @@ std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args) 
   return cli::ReadLines(std::cin);
 }
 
+int RefuseOptions(cli::CommandContext& context, const std::vector<std::string>& args,
+                  std::string_view usage) {
+  for (const std::string& arg : args) {
+    if (!cli::IsOptionLike(arg)) continue;
+    context.err() << "error: unknown option '" << arg << "'\n";
+    return context.Usage(usage);
+  }
+  return 0;
+}
+
 int NumberCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
+  if (const int refused = RefuseOptions(context, args, "orvanectl number NUMBER...")) {
+    return refused;
+  }
   for (const std::string& line : ArgumentsOrInput(args)) {
     std::u16string number = ToU16(line);
     const int length = CleanNumber(&number);
@@ -29,7 +42,9 @@ int NumberCommand(cli::CommandContext& context, const std::vector<std::string>& 
 }
 
 int DialCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty()) return context.Usage("orvanectl dial NUMBER");
+  constexpr char kUsage[] = "orvanectl dial NUMBER";
+  if (const int refused = RefuseOptions(context, args, kUsage)) return refused;
+  if (args.size() != 1 || args[0].empty()) return context.Usage(kUsage);
   device::Device* device = context.OpenDevice();
   if (!device) return 1;
   const Platform platform = device->platform();

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "platform/wav.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "base/wav.h"
 
 namespace orvane::device {
 namespace {
+
+// Ring tones of minutes in CD quality fit; anything larger is not played.
+constexpr uint64_t kMaxSoundFileBytes = 64ull << 20;
 
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS event_sounds(
@@ -91,8 +94,13 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
   *playable = false;
   if (lengthMs) *lengthMs = 0;
   if (sound.empty()) return "no sound file set";
-  const auto bytes = ReadWholeFile(files, sound);
-  if (!bytes) return "file missing";
+  FileReadError readError = FileReadError::None;
+  const auto bytes = ReadWholeFile(files, sound, kMaxSoundFileBytes, &readError);
+  if (!bytes) {
+    return readError == FileReadError::Missing
+               ? "file missing"
+               : std::string("file ") + FileReadErrorText(readError);
+  }
   std::string error;
   const auto info = ParseWav(*bytes, &error);
   if (!info) return "not a playable WAV: " + error;
@@ -104,19 +112,12 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
          " bit, " + std::to_string(info->DurationMs()) + " ms";
 }
 
-std::unique_ptr<EventSoundLog> EventSoundLog::Open(const std::filesystem::path& file,
-                                                   Registry& registry, FileSystem& files,
-                                                   std::function<FileTime()> now,
-                                                   std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
-  if (!db) return nullptr;
-  if (!AddMissingColumns(*db)) {
-    if (error) *error = "cannot extend the event-sound log: " + db->LastError();
-    return nullptr;
-  }
-  return std::unique_ptr<EventSoundLog>(
-      new EventSoundLog(std::move(db), registry, files, std::move(now)));
-}
+EventSoundLog::EventSoundLog(const std::filesystem::path& file, Registry& registry,
+                             FileSystem& files, std::function<FileTime()> now)
+    : db_(file, kSchema, AddMissingColumns),
+      registry_(registry),
+      files_(files),
+      now_(std::move(now)) {}
 
 bool EventSoundLog::PlayEventSound(std::u16string_view event, uint32_t /*flags*/) {
   if (fails_ || event.empty()) return false;
@@ -142,7 +143,9 @@ bool EventSoundLog::StopEventSounds(std::u16string_view event) {
 
 bool EventSoundLog::Add(const EventSoundRecord& r) {
   std::lock_guard lock(mutex_);
-  SqliteStatement insert(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement insert(*db,
                          "INSERT INTO event_sounds(utc, event, stop, sound, script, playback, "
                          "playable, kind, volume, vibrate, length_ms, call) "
                          "VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -159,7 +162,7 @@ bool EventSoundLog::Add(const EventSoundRecord& r) {
   BindOptional(insert, 11, r.lengthMs);
   BindOptional(insert, 12, r.call);
   if (!insert.Run()) {
-    LogDebug("orvane.device", "the event-sound log cannot be written: " + db_->LastError());
+    LogDebug("orvane.device", "the event-sound log cannot be written: " + db->LastError());
     return false;
   }
   return true;
@@ -168,7 +171,9 @@ bool EventSoundLog::Add(const EventSoundRecord& r) {
 std::vector<EventSoundRecord> EventSoundLog::Records() {
   std::lock_guard lock(mutex_);
   std::vector<EventSoundRecord> out;
-  SqliteStatement q(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return out;
+  SqliteStatement q(*db,
                     "SELECT id, utc, event, stop, sound, script, playback, playable, kind, volume, "
                     "vibrate, length_ms, call FROM event_sounds ORDER BY id");
   auto optional = [&](int column) -> std::optional<uint32_t> {

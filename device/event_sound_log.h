@@ -72,9 +72,9 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
 
 class EventSoundLog : public EventSounds {
  public:
-  static std::unique_ptr<EventSoundLog> Open(const std::filesystem::path& file, Registry& registry,
-                                             FileSystem& files, std::function<FileTime()> now,
-                                             std::string* error);
+  // The log is kept in the store file (opened on first use).
+  EventSoundLog(const std::filesystem::path& file, Registry& registry, FileSystem& files,
+                std::function<FileTime()> now);
 
   bool PlayEventSound(std::u16string_view event, uint32_t flags) override;
   bool StopEventSounds(std::u16string_view event) override;
@@ -86,12 +86,8 @@ class EventSoundLog : public EventSounds {
   void SetFails(bool fail) { fails_ = fail; }
 
  private:
-  EventSoundLog(std::unique_ptr<SqliteDb> db, Registry& registry, FileSystem& files,
-                std::function<FileTime()> now)
-      : db_(std::move(db)), registry_(registry), files_(files), now_(std::move(now)) {}
-
   std::mutex mutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
   Registry& registry_;
   FileSystem& files_;
   std::function<FileTime()> now_;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 
 namespace orvane::device {
 namespace {

@@ -8,11 +8,11 @@
 
 #include <cstdlib>
 
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/area_file_format.h"
 #include "callerid/number_rules.h"
-#include "fuzz/memory_file_system.h"
-#include "platform/text_file.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -46,14 +46,15 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckLookup(AreaDatabase& db, std::u16string_view number, bool collect) {
-  const std::u16string text = db.LookupArea(number, collect);
+void CheckLookup(AreaDatabase& db, AreaMatchList& matches, std::u16string_view number,
+                 bool collect) {
+  const std::u16string text = collect ? db.LookupArea(number, matches) : db.LookupArea(number);
   Check(text.size() <= kAreaTextMaxUnits);
   for (char16_t unit : text) Check(unit != u'\r' && unit != u'\n' && unit != 0);
   if (!collect) return;  // a plain lookup leaves the list of an earlier number alone
   const int length = AreaKey(number).length;
   int previous = -1;
-  for (const AreaMatch& m : db.AreaMatches()) {
+  for (const AreaMatch& m : matches.items()) {
     Check(m.M > previous && m.M >= length && m.text.size() <= kAreaTextMaxUnits);
     previous = m.M;
   }
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string records = input.ConsumeRandomLengthString(1 << 12);
   const std::string user = input.ConsumeRandomLengthString(1 << 14);
 
-  fuzz::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   const bool utf8 = how & 4;
   files.Put(std::u16string(kFolder) + u"86.dat",
             how & 1 ? AsMainFile(Units(main, utf8)) : Raw(main));
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AreaDatabase db(files, kFolder);
   const std::u16string path = std::u16string(kFolder) + u"86.dat";
   db.Reload(&path);
+  AreaMatchList matches;
 
   static const char16_t* const kNumbers[] = {u"13800138000",
                                              u"+8613800138000",
@@ -91,18 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              u"1795113912345678",
                                              u"99999999999999999999"};
   for (const char16_t* number : kNumbers) {
-    CheckLookup(db, number, false);
-    CheckLookup(db, number, true);
+    CheckLookup(db, matches, number, false);
+    CheckLookup(db, matches, number, true);
   }
   while (input.remaining_bytes() > 0) {
     const std::string bytes = input.ConsumeRandomLengthString(64);
-    std::u16string number;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      number.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                             static_cast<uint8_t>(bytes[i + 1]) << 8));
-    }
+    std::u16string number = Units(bytes, false);
     for (char c : bytes) number.push_back(static_cast<char16_t>(c));  // as ASCII as well
-    CheckLookup(db, number, input.ConsumeBool());
+    CheckLookup(db, matches, number, input.ConsumeBool());
   }
   return 0;
 }

@@ -12,7 +12,8 @@ const orvane::cli::Command kCommands[] = {
      "create a new phone in the device folder", orvane::phone::CreateCommand},
     {"info", "", "show the phone's identity and where it lives", orvane::phone::InfoCommand},
     {"reg", "query KEY [VALUE] | set KEY VALUE TYPE DATA [--no-terminator] | delete KEY [VALUE]",
-     "read and change the phone's registry (KEY starts with HKCU\\ or HKLM\\)",
+     "read and change the phone's registry (KEY starts with HKCU\\ or HKLM\\, or their long "
+     "names)",
      orvane::phone::RegCommand},
     {"clock", "[show] | shift SECONDS | set \"YYYY-MM-DD HH:MM[:SS]\"",
      "show or move the phone's clock", orvane::phone::ClockCommand},

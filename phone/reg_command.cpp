@@ -1,37 +1,52 @@
 // "orvane-phone reg": a registry tool in the manner of the usual one.
+#include <optional>
 #include <ostream>
 
+#include "base/hex.h"
+#include "base/little_endian.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "device/sqlite_registry.h"
 #include "phone/phone_commands.h"
-#include "platform/crypto.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane::phone {
 namespace {
 
 constexpr const char* kUsage =
     "orvane-phone reg query KEY [VALUE] | reg set KEY VALUE TYPE DATA [--no-terminator] | "
-    "reg delete KEY [VALUE]\n  KEY: HKCU\\... or HKLM\\... (HKEY_CURRENT_USER, "
-    "HKEY_LOCAL_MACHINE; HKCU when left out)\n  TYPE: REG_SZ, REG_DWORD or REG_BINARY";
+    "reg delete KEY [VALUE]\n  KEY: HKCU\\... or HKLM\\... (or HKEY_CURRENT_USER\\..., "
+    "HKEY_LOCAL_MACHINE\\...)\n  TYPE: REG_SZ, REG_DWORD or REG_BINARY";
 
 struct KeyName {
   Hive hive = Hive::CurrentUser;
   std::u16string path;
 };
 
-KeyName ParseKey(const std::string& text) {
+// The key of a command line; nullopt when it does not begin with one of the
+// phone's two hives, which would otherwise be taken for a key of another.
+std::optional<KeyName> ParseKey(const std::string& text) {
   KeyName key;
-  std::u16string rest = ToU16(text);
-  const size_t slash = rest.find(u'\\');
-  const std::u16string root = rest.substr(0, slash);
-  if (EqualsIgnoreCase(root, u"HKCU") || EqualsIgnoreCase(root, u"HKEY_CURRENT_USER")) {
-    rest = slash == std::u16string::npos ? u"" : rest.substr(slash + 1);
-  } else if (EqualsIgnoreCase(root, u"HKLM") || EqualsIgnoreCase(root, u"HKEY_LOCAL_MACHINE")) {
+  const std::u16string whole = ToU16(text);
+  const size_t slash = whole.find(u'\\');
+  const std::u16string root = whole.substr(0, slash);
+  if (EqualsIgnoreCase(root, u"HKLM") || EqualsIgnoreCase(root, u"HKEY_LOCAL_MACHINE")) {
     key.hive = Hive::LocalMachine;
-    rest = slash == std::u16string::npos ? u"" : rest.substr(slash + 1);
+  } else if (!EqualsIgnoreCase(root, u"HKCU") && !EqualsIgnoreCase(root, u"HKEY_CURRENT_USER")) {
+    return std::nullopt;
   }
-  key.path = device::CanonicalKeyPath(rest);
+  key.path =
+      device::CanonicalKeyPath(slash == std::u16string::npos ? u"" : whole.substr(slash + 1));
+  return key;
+}
+
+// The key, or a failure that names the hives.
+std::optional<KeyName> KeyOrFail(cli::CommandContext& context, const std::string& text) {
+  std::optional<KeyName> key = ParseKey(text);
+  if (!key) {
+    context.Fail("the key " + text +
+                 " does not begin with HKCU\\ or HKLM\\ (HKEY_CURRENT_USER\\, "
+                 "HKEY_LOCAL_MACHINE\\)");
+  }
   return key;
 }
 
@@ -45,8 +60,7 @@ std::string DisplayData(const RegValue& value) {
   switch (value.type) {
     case RegType::Dword: {
       if (value.data.size() != 4) break;
-      const uint32_t v = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                         static_cast<uint32_t>(value.data[3]) << 24;
+      const uint32_t v = ReadLe32(value.data.data());
       return "0x" + ToUtf8(Format(u"%x", v)) + " (" + std::to_string(v) + ")";
     }
     case RegType::Sz: {
@@ -70,7 +84,9 @@ void PrintValue(std::ostream& out, const RegValue& value) {
 
 int Query(cli::CommandContext& context, Registry& reg, const std::vector<std::string>& args) {
   if (args.size() < 1 || args.size() > 2) return context.Usage(kUsage);
-  const KeyName key = ParseKey(args[0]);
+  const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
+  if (!parsed) return 1;
+  const KeyName& key = *parsed;
   if (!reg.KeyExists(key.hive, key.path)) {
     return context.Fail("the key " + FullKeyName(key) + " does not exist");
   }
@@ -95,7 +111,9 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
   if (args.size() < 4 || args.size() > 5) return context.Usage(kUsage);
   const bool noTerminator = args.size() == 5 && args[4] == "--no-terminator";
   if (args.size() == 5 && !noTerminator) return context.Usage(kUsage);
-  const KeyName key = ParseKey(args[0]);
+  const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
+  if (!parsed) return 1;
+  const KeyName& key = *parsed;
   const std::u16string name = ToU16(args[1]);
   std::u16string type = AsciiLowerCopy(ToU16(args[2]));
   if (StartsWith(type, u"reg_")) type.erase(0, 4);
@@ -105,7 +123,8 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
   if (type == u"dword") {
     int64_t v = 0;
     if (!cli::ParseInteger(data, &v) || v < INT32_MIN || v > UINT32_MAX) {
-      return context.Fail("a DWORD takes a number from 0 to 4294967295 (or 0x...): " + data);
+      return context.Fail(
+          "a DWORD takes a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF): " + data);
     }
     const auto word = static_cast<uint32_t>(v);
     bytes = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
@@ -132,7 +151,9 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
 
 int Delete(cli::CommandContext& context, Registry& reg, const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return context.Usage(kUsage);
-  const KeyName key = ParseKey(args[0]);
+  const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
+  if (!parsed) return 1;
+  const KeyName& key = *parsed;
   if (args.size() == 2) {
     const RegResult r = reg.DeleteValue(key.hive, key.path, ToU16(args[1]));
     if (r == RegResult::NotFound) {

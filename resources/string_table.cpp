@@ -18,9 +18,11 @@ constexpr StringEntry kStrings[] = {
     {40012, u"Неизвестный", u"Unknown"},
     {40021, u"Orvane", u"Orvane"},
     {40062, u"Ошибка", u"Error"},
-    {40093, u"86.dat", u"86.dat"},
+    {40093, u"86.dat", u"86en.dat"},  // the default area database of the language
     {40199, u"Добавить", u"Add"},
-    {40203, u"Длина номера должна быть от 1 до 20", u"The number length must be from 1 to 20"},
+    {40203, u"Длина номера должна быть от 1 до 19", u"The number length must be from 1 to 19"},
+    {40205, u"Номер может содержать только цифры (и «+» в начале)",
+     u"The number may hold only digits (and a + at its start)"},
     {40260, u"Содержит", u"Includes"},
     {40261, u"Не содержит", u"Excludes"},
     {40300, u"Предупреждение", u"Warning"},

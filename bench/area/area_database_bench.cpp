@@ -11,10 +11,10 @@
 #include <iterator>
 #include <random>
 
+#include "base/text.h"
 #include "bench/area/heap_counter.h"
 #include "bench/bench_phone.h"
 #include "callerid/area_database.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {
@@ -115,11 +115,12 @@ void BM_Lookup(benchmark::State& state, Mix mix, bool collect) {
   db.Reload(&database);
   const std::vector<std::u16string> numbers = Numbers(mix);
   size_t i = 0, found = 0;
+  AreaMatchList matches;
   for (auto _ : state) {
     const std::u16string& number = numbers[i++ % numbers.size()];
-    const std::u16string text = db.LookupArea(number, collect);
+    const std::u16string text = collect ? db.LookupArea(number, matches) : db.LookupArea(number);
     found += !text.empty();
-    if (collect) db.ClearAreaMatches();
+    if (collect) matches.Clear();
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -131,6 +132,25 @@ BENCHMARK_CAPTURE(BM_Lookup, foreign, Mix::Foreign, false);
 BENCHMARK_CAPTURE(BM_Lookup, short, Mix::Short, false);
 BENCHMARK_CAPTURE(BM_Lookup, mix, Mix::All, false);
 BENCHMARK_CAPTURE(BM_Lookup, mix_collect, Mix::All, true);
+
+// One database looked up from several threads at once, as the call road
+// and the call history do.
+void BM_SharedLookup(benchmark::State& state) {
+  static AreaDatabase* shared = [] {
+    Phone& phone = ThePhone();
+    auto* db = new AreaDatabase(phone.files(), phone.programFolder());
+    const std::u16string database = phone.database();
+    db->Reload(&database);
+    return db;
+  }();
+  const std::vector<std::u16string> numbers = Numbers(Mix::All);
+  size_t i = static_cast<size_t>(state.thread_index()) * 997;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(shared->LookupArea(numbers[i++ % numbers.size()]));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_SharedLookup)->Threads(1)->Threads(2)->UseRealTime();
 
 }  // namespace
 }  // namespace orvane

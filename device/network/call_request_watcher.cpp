@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 

@@ -1,7 +1,7 @@
 #include "device/network/media_player.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 

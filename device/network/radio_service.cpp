@@ -1,7 +1,7 @@
 #include "device/network/radio_service.h"
 
 #include "device/network/dispatch_queue.h"
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 namespace {

@@ -1,6 +1,6 @@
 #include "device/network/sms_service.h"
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 

@@ -4,8 +4,8 @@
 #include <deque>
 
 #include "device/network/dispatch_queue.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace {

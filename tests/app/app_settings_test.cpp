@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/password_hash.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/support/test_device.h"
 
@@ -87,7 +87,7 @@ TEST_F(AppSettingsTest, AnEmptyKeyTakesTheValueMissingDefaults) {
   AppSettings s(phone_.platform());
   EXPECT_FALSE(s.firstStart());
   EXPECT_EQ(s.FirstLetter, 1u);
-  EXPECT_EQ(s.RandomRing, u"\\Application Data");
+  EXPECT_EQ(s.RandomRing, u"\\Application Data\\");  // a folder, with its backslash
   EXPECT_EQ(s.ShowCompany, 262u);
   EXPECT_EQ(s.Database, In(u"86.dat"));
   EXPECT_FALSE(phone_.files().FileExists(u"\\Windows\\Start Menu\\Orvane.lnk"));
@@ -101,7 +101,7 @@ TEST_F(AppSettingsTest, EmptyForwardingNumbersAndRingFolderCountAsMissing) {
   AppSettings s(phone_.platform());
   EXPECT_EQ(s.NotExistNumber, kDefaultNotExistNumber);
   EXPECT_EQ(s.PowerOffNumber, kDefaultPowerOffNumber);
-  EXPECT_EQ(s.RandomRing, u"\\Application Data");
+  EXPECT_EQ(s.RandomRing, u"\\Application Data\\");
   EXPECT_EQ(s.IPNumber, u"");  // an ordinary empty string stays empty
 }
 
@@ -170,6 +170,65 @@ TEST_F(AppSettingsTest, LoadSaveLoadKeepsEveryValue) {
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(first[i].name, second[i].name);
     EXPECT_EQ(first[i].data, second[i].data) << ToUtf8(first[i].name);
+  }
+}
+
+// Another program (or orvane-phone reg set) changes values while this one
+// runs: saving writes only what this program changed, and what is missing.
+TEST_F(AppSettingsTest, ValuesChangedByOthersWhileRunningAreKept) {
+  { AppSettings first(phone_.platform()); }  // a first start stores every value
+  {
+    AppSettings s(phone_.platform());
+    WriteDword(reg(), Hive::CurrentUser, kSettingsKey, u"AlertTime", 3);
+    WriteString(reg(), Hive::CurrentUser, kSettingsKey, u"IPNumber", u"12593");
+    reg().DeleteValue(Hive::CurrentUser, kSettingsKey, u"ShowArea");
+    WriteString(reg(), Hive::CurrentUser, kSettingsKey, u"PowerOffNumber", u"");
+    s.HangupMode = 2;
+    s.SkinName = u"Classic";
+    s.Save();
+    EXPECT_EQ(Dword(u"AlertTime"), 3u);
+    // Changed here meanwhile, then saved again: this program's value counts.
+    s.AlertTime = 5;
+  }
+  EXPECT_EQ(Dword(u"AlertTime"), 5u);
+  EXPECT_EQ(String(u"IPNumber"), u"12593");
+  EXPECT_EQ(Dword(u"ShowArea"), 1u);                             // missing: written back
+  EXPECT_EQ(String(u"PowerOffNumber"), kDefaultPowerOffNumber);  // empty counts as missing
+  EXPECT_EQ(Dword(u"HangupMode"), 2u);
+  EXPECT_EQ(String(u"SkinName"), u"Classic");
+  EXPECT_EQ(reg().Values(Hive::CurrentUser, kSettingsKey).size(), 37u);
+}
+
+TEST_F(AppSettingsTest, AFirstStartKeepsAValueWrittenMeanwhile) {
+  {
+    AppSettings s(phone_.platform());
+    ASSERT_TRUE(s.firstStart());
+    WriteDword(reg(), Hive::CurrentUser, kSettingsKey, u"AlertTime", 3);
+  }
+  EXPECT_EQ(reg().Values(Hive::CurrentUser, kSettingsKey).size(), 37u);
+  EXPECT_EQ(Dword(u"AlertTime"), 3u);
+  EXPECT_EQ(Dword(u"AlertType"), 1u);
+}
+
+// The folder settings end with a backslash, so that folder + file name
+// stays inside the folder.
+TEST_F(AppSettingsTest, FolderSettingsEndWithABackslashWhenLoaded) {
+  struct Case {
+    std::u16string stored, loaded;
+  } cases[] = {
+      {u"\\My Documents\\Photos", u"\\My Documents\\Photos\\"},
+      {u"\\Storage\\", u"\\Storage\\"},
+      {u"\\Storage Card/Rings/", u"\\Storage Card/Rings\\"},
+      {u"\\", u"\\"},
+  };
+  reg().CreateKey(Hive::CurrentUser, kSettingsKey, nullptr);
+  for (const Case& c : cases) {
+    WriteString(reg(), Hive::CurrentUser, kSettingsKey, u"PhotoPath", c.stored);
+    WriteString(reg(), Hive::CurrentUser, kSettingsKey, u"RandomRing", c.stored);
+    AppSettings s(phone_.platform(), AppSettings::ReadOnly{});
+    EXPECT_EQ(s.PhotoPath, c.loaded) << ToUtf8(c.stored);
+    EXPECT_EQ(s.RandomRing, c.loaded) << ToUtf8(c.stored);
+    EXPECT_EQ(s.PhotoPath + u"1.jpg", c.loaded + u"1.jpg");
   }
 }
 

@@ -2,13 +2,16 @@
 // lookup against a plain walk of the chains.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include <random>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -38,16 +41,17 @@ const std::vector<std::u16string> kNumbers = {u"13800138000",
 // result buffer and holds no line end, and a match list sorted by M with one
 // item per M, none below the number's length.
 void ExpectSoundLookups(AreaDatabase& db, const std::string& what) {
+  AreaMatchList matches;
   for (const std::u16string& number : kNumbers) {
     for (bool collect : {false, true}) {
-      const std::u16string text = db.LookupArea(number, collect);
+      const std::u16string text = collect ? db.LookupArea(number, matches) : db.LookupArea(number);
       EXPECT_LE(text.size(), kAreaTextMaxUnits) << what;
       constexpr char16_t kEnds[] = {u'\r', u'\n', 0};
       EXPECT_EQ(text.find_first_of(std::u16string_view(kEnds, 3)), std::u16string::npos) << what;
     }
     const int length = AreaKey(number).length;
     int previous = -1;
-    for (const AreaMatch& m : db.AreaMatches()) {
+    for (const AreaMatch& m : matches.items()) {
       EXPECT_GT(m.M, previous) << what;
       EXPECT_GE(m.M, length) << what;
       EXPECT_LE(m.text.size(), kAreaTextMaxUnits) << what;
@@ -121,12 +125,21 @@ TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
   const std::u16string main = kMain;
   ASSERT_TRUE(db_.Reload(&main).main);
   // Record 13 of the first range: province 1, city 1, card 1.
-  EXPECT_EQ(db_.LookupArea(u"13800138000", false), u"Zhejiang Hangzhou Mobile");
-  EXPECT_EQ(db_.LookupArea(u"057188881234", false), u"Hangzhou, Zhejiang");
-  EXPECT_EQ(db_.LookupArea(u"05718888123", false), u"mine");
-  EXPECT_EQ(db_.LookupArea(u"0105551234", false), u"Beijing:the capital");
+  EXPECT_EQ(db_.LookupArea(u"13800138000"), u"Zhejiang Hangzhou Mobile");
+  EXPECT_EQ(db_.LookupArea(u"057188881234"), u"Hangzhou, Zhejiang");
+  EXPECT_EQ(db_.LookupArea(u"05718888123"), u"mine");
+  EXPECT_EQ(db_.LookupArea(u"0105551234"), u"Beijing:the capital");
   // Record 9 of the second range (record 10 of the file): province 1, city 0, card 2.
-  EXPECT_EQ(db_.LookupArea(u"13912345678", false), u"Zhejiang");
+  EXPECT_EQ(db_.LookupArea(u"13912345678"), u"Zhejiang");
+}
+
+TEST_F(AreaRobustnessTest, AHugeDatabaseFileIsNotRead) {
+  Put(kMain, ToUtf16LeBytes(u"\uFEFF[content]\r\n"));
+  std::filesystem::resize_file(phone_.files().HostPath(kMain), 100ull << 30);  // sparse
+  const auto started = std::chrono::steady_clock::now();
+  const std::u16string main = kMain;
+  EXPECT_FALSE(db_.Reload(&main).main);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
 // Lines built from the pieces a database is made of, so that random files
@@ -266,15 +279,18 @@ TEST_F(AreaRobustnessTest, IndexedLookupsAgreeWithAWalkOfTheChains) {
     db_.Reload(nullptr);
     // The empty first line of the file is an entry that is never found.
     ChainWalk walk(entries);
+    AreaMatchList matches;
     for (int lookup = 0; lookup < 60; ++lookup) {
       const std::u16string number = RandomDigits(random, 1, 12);
       const bool collect = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-      ASSERT_EQ(db_.LookupArea(number, collect), walk.Lookup(number, collect))
+      const std::u16string text =
+          collect ? db_.LookupArea(number, matches) : db_.LookupArea(number);
+      ASSERT_EQ(text, walk.Lookup(number, collect))
           << "round " << round << " number " << ToUtf8(number) << " collect " << collect;
-      ASSERT_EQ(db_.AreaMatches().size(), walk.list().size()) << round;
+      ASSERT_EQ(matches.items().size(), walk.list().size()) << round;
       for (size_t i = 0; i < walk.list().size(); ++i) {
-        EXPECT_EQ(db_.AreaMatches()[i].M, walk.list()[i].M);
-        EXPECT_EQ(db_.AreaMatches()[i].text, walk.list()[i].text);
+        EXPECT_EQ(matches.items()[i].M, walk.list()[i].M);
+        EXPECT_EQ(matches.items()[i].text, walk.list()[i].text);
       }
     }
   }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-#include "tests/callerid/area_fixtures.h"
+#include "base/text.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -24,17 +24,18 @@ class AreaDatabaseTest : public ::testing::Test {
   }
   void User(std::u16string_view text) { test::PutUserFile(files(), In(u"user.dat"), text); }
   AreaDatabase::ReloadResult Reload() { return db_.Reload(&mainPath_); }
-  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number, false); }
-  std::u16string Collect(std::u16string_view number) { return db_.LookupArea(number, true); }
+  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number); }
+  std::u16string Collect(std::u16string_view number) { return db_.LookupArea(number, matches_); }
   std::vector<std::pair<int, std::u16string>> Matches() const {
     std::vector<std::pair<int, std::u16string>> items;
-    for (const AreaMatch& m : db_.AreaMatches()) items.emplace_back(m.M, m.text);
+    for (const AreaMatch& m : matches_.items()) items.emplace_back(m.M, m.text);
     return items;
   }
 
   test::TestDevice phone_;
   std::u16string mainPath_ = In(u"86.dat");
   AreaDatabase db_{phone_.files(), kFolder};
+  AreaMatchList matches_;  // the lookup window's list
 };
 
 using Items = std::vector<std::pair<int, std::u16string>>;
@@ -70,6 +71,27 @@ TEST_F(AreaDatabaseTest, LongestPrefixWinsThenSmallestMThenTheEntryLoadedLast) {
       });
 }
 
+// National service numbers written with the country code get no place from
+// an area code ("+8610086" is no Beijing number, "+8695555" no Zhongwei
+// one); where the data know them, their name.
+TEST_F(AreaDatabaseTest, ServiceNumbersGetTheirNameAndNoPlace) {
+  Main({u"[content]", u"010:11:北京市", u"0955:12:宁夏 中卫", u"0400:12:nowhere"});
+  User(u"\r\n10086:5:中国移动客服\r\n95555:5:招商银行");
+  ASSERT_TRUE(Reload().main);
+  test::ExpectLookups(db_, {
+                               {u"+8610086", u"中国移动客服"},
+                               {u"008610086", u"中国移动客服"},
+                               {u"10086", u"中国移动客服"},
+                               {u"+8695555", u"招商银行"},
+                               {u"+8610010", u""},
+                               {u"+86106575000001", u""},
+                               {u"+864008123123", u""},
+                               {u"+8612306", u""},
+                               {u"+861012345678", u"北京市"},
+                               {u"+8695512345678", u"宁夏 中卫"},
+                           });
+}
+
 TEST_F(AreaDatabaseTest, ADatabaseWithoutTheMarkLoadsNothingWhileTheUserFileStillDoes) {
   std::vector<uint8_t> bytes = test::MainFileBytes({u"[content]", u"0571:12:main"});
   bytes.erase(bytes.begin(), bytes.begin() + 2);
@@ -90,7 +112,7 @@ TEST_F(AreaDatabaseTest, WithNeitherFileEveryLookupIsEmpty) {
   EXPECT_FALSE(db_.loaded());
   EXPECT_EQ(Find(u"13905711234"), u"");
   EXPECT_EQ(Collect(u"13905711234"), u"");
-  EXPECT_TRUE(db_.AreaMatches().empty());
+  EXPECT_TRUE(matches_.items().empty());
 }
 
 TEST_F(AreaDatabaseTest, RecordsJoinTheProvinceCityAndCardNames) {
@@ -171,11 +193,11 @@ TEST_F(AreaDatabaseTest, CollectKeepsItemsBetweenLookupsUntilCleared) {
   // A number of 12 digits drops the item for M = 11, even without a match.
   EXPECT_EQ(Collect(u"999999999999"), u"");
   EXPECT_EQ(Matches(), (Items{{12, u"first"}}));
-  db_.ClearAreaMatches();
-  EXPECT_TRUE(db_.AreaMatches().empty());
+  matches_.Clear();
+  EXPECT_TRUE(matches_.items().empty());
   // A plain lookup leaves the list alone.
   EXPECT_EQ(Find(u"0571"), u"eleven");
-  EXPECT_TRUE(db_.AreaMatches().empty());
+  EXPECT_TRUE(matches_.items().empty());
 }
 
 TEST_F(AreaDatabaseTest, CollectOffersAnEmptyRecordText) {
@@ -229,6 +251,58 @@ TEST_F(AreaDatabaseTest, RecordFilesStayInTheDatabaseFolder) {
   EXPECT_EQ(Find(u"13200001234"), u"");
   EXPECT_EQ(Find(u"13300001234"), u"P");
   EXPECT_EQ(Find(u"13400001234"), u"P");
+}
+
+// A "Database" setting written with '/' works as one with '\': the record
+// files are looked for in its folder.
+TEST_F(AreaDatabaseTest, ADatabasePathWithSlashesFindsItsRecordFiles) {
+  test::PutRecords(files(), In(u"r.bin"), {1});
+  Main({u"[province]", u"P", u"[binfile]", u"1380000-1380000:11:r.bin:0:4:8:8:8", u"[content]",
+        u"0571:12:text"});
+  for (std::u16string path : {u"/Program Files/Orvane/86.dat", u"\\Program Files/Orvane\\86.dat",
+                              u"\\Program Files\\Orvane\\86.dat"}) {
+    ASSERT_TRUE(db_.Reload(&path).main) << ToUtf8(path);
+    EXPECT_EQ(Find(u"13800001234"), u"P") << ToUtf8(path);
+    EXPECT_EQ(Find(u"057188881234"), u"text") << ToUtf8(path);
+    EXPECT_TRUE(db_.problems().empty()) << ToUtf8(path);
+  }
+}
+
+TEST_F(AreaDatabaseTest, RecordFilesThatCannotServeTheirRangesAreReported) {
+  test::PutRecords(files(), In(u"whole.bin"), {1, 1, 1, 1});
+  test::PutRecords(files(), In(u"short.bin"), {1, 1, 1});
+  test::PutRecords(files(), u"\\Program Files\\outside.bin", {1});
+  Main({u"[province]", u"P", u"[binfile]",
+        // Four records from byte 0: the file holds them all.
+        u"1300000-1300003:11:whole.bin:0:4:8:8:8",
+        // Ten records of which three are there.
+        u"1310000-1310009:11:short.bin:0:4:8:8:8", u"1320000-1320000:11:short.bin:8:4:8:8:8",
+        u"1330000-1330000:11:missing.bin:0:4:8:8:8", u"1340000-1340000:11:MISSING.bin:0:4:8:8:8",
+        u"1350000-1350000:11:..\\outside.bin:0:4:8:8:8",
+        // A range that holds nothing reads nothing.
+        u"1369999-1360000:11:whole.bin:4096:4:8:8:8"});
+  ASSERT_TRUE(Reload().main);
+  const std::vector<AreaFileProblem> problems = db_.problems();
+  ASSERT_EQ(problems.size(), 3u);
+  EXPECT_EQ(problems[0].path, In(u"..\\outside.bin"));  // as the main file names it
+  EXPECT_EQ(problems[0].kind, AreaFileProblem::Kind::Refused);
+  EXPECT_EQ(problems[1].path, In(u"short.bin"));
+  EXPECT_EQ(problems[1].kind, AreaFileProblem::Kind::Truncated);
+  EXPECT_EQ(problems[2].path, In(u"missing.bin"));
+  EXPECT_EQ(problems[2].kind, AreaFileProblem::Kind::Missing);
+  test::ExpectLookups(db_, {
+                               {u"13000031234", u"P", "the whole file serves its range"},
+                               {u"13100021234", u"P", "records that are there still serve"},
+                               {u"13100031234", u"", "the rest give empty texts"},
+                               {u"13300001234", u"", "a missing file gives empty texts"},
+                           });
+  // A reload of intact files clears the report.
+  test::PutRecords(files(), In(u"short.bin"), std::vector<uint32_t>(10, 1));
+  test::PutRecords(files(), In(u"missing.bin"), {1});
+  Main({u"[province]", u"P", u"[binfile]", u"1310000-1310009:11:short.bin:0:4:8:8:8",
+        u"1330000-1330000:11:missing.bin:0:4:8:8:8"});
+  ASSERT_TRUE(Reload().main);
+  EXPECT_TRUE(db_.problems().empty());
 }
 
 TEST_F(AreaDatabaseTest, ADatabaseKeepsAtMostSixtyFourRecordFilesOpen) {
@@ -306,7 +380,7 @@ TEST_F(AreaDatabaseTest, ClearResetAndReload) {
   ASSERT_TRUE(Reload().main);
   ASSERT_EQ(Find(u"0571"), u"main");
   Collect(u"0572");
-  ASSERT_FALSE(db_.AreaMatches().empty());
+  ASSERT_FALSE(matches_.items().empty());
 
   db_.ResetAreas();  // not loaded: nothing is looked up, the entries stay
   EXPECT_FALSE(db_.loaded());
@@ -317,7 +391,6 @@ TEST_F(AreaDatabaseTest, ClearResetAndReload) {
   db_.ClearAreas();
   EXPECT_EQ(db_.entryCount(), 0u);
   EXPECT_TRUE(db_.provinces().empty());
-  EXPECT_TRUE(db_.AreaMatches().empty());
 
   // The files changed in between: a reload sees the new ones.
   Main({u"[content]", u"0571:12:new main"});

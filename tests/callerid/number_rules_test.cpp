@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -87,29 +87,155 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
       {u"+8613912345678", u"13912345678", 11},
       {u"+8620123456", u"020123456", 9},
       {u"013812345678", u"13812345678", 11},
-      {u"0138123456789", u"0138123456789", 13},
       {u"1234567890123456789012345", u"67890123456789012345", 20},  // 12... is an IP prefix
       {u"9234567890123456789012345", u"92345678901234567890", 25},
       {u"", u"", 0},
       {u"110", u"110", 3},
       {u"+86", u"+86", 3},      // short numbers are never stripped
+      {u"+8613", u"+8613", 5},  //
       {u"+86571", u"0571", 4},  // a fixed-line remainder gets its trunk 0 back
       {u"015812345678", u"15812345678", 11},
-      {u"014812345678", u"014812345678", 12},
+      // After a trunk 0, 1 and 3 to 9 is a mobile number of any length.
+      {u"014812345678", u"14812345678", 11},
+      {u"0138123456789", u"138123456789", 12},
+      {u"0147000", u"147000", 6},
+      {u"01012345678", u"01012345678", 11},  // 010 is Beijing's area code
       // The mobile ranges 170 to 178 are not IP-dial prefixes; 179xx are.
       {u"17012345678", u"17012345678", 11},
       {u"17812345678", u"17812345678", 11},
       {u"17951123456", u"123456", 6},
-      {u"1770123456", u"23456", 5},
-      {u"177123456789", u"3456789", 7},
+      {u"1770123456", u"1770123456", 10},  // a 177 number being typed
       {u"1795117712345678", u"17712345678", 11},
-      {u"1771234567x", u"34567x", 6},
+      {u"1259313912345678", u"13912345678", 11},
+      // The IP prefix, then the country code or a trunk 0.
+      {u"17951+8614700001234", u"14700001234", 11},
+      {u"17951014700001234", u"14700001234", 11},
+      // "86" without the plus only before a whole mobile number.
+      {u"8613800138000", u"13800138000", 11},
+      {u"8619912345678", u"19912345678", 11},
+      {u"861380013800", u"861380013800", 12},
+      {u"8657188881234", u"8657188881234", 13},
+      {u"86138001380001", u"86138001380001", 14},
+      // "+86 (0)571 ...": the trunk 0 is there already.
+      {u"+8605718888123", u"05718888123", 11},
+      {u"+86013800138000", u"13800138000", 11},
+      // Another country keeps its code; nothing in the database matches it.
+      {u"+14155550123", u"+14155550123", 12},
+      {u"0014155550123", u"0014155550123", 13},
   };
   for (const auto& c : cases) {
     const AreaKeyResult r = AreaKey(c.number);
     EXPECT_EQ(r.key, c.key) << ToUtf8(c.number);
     EXPECT_EQ(r.length, c.length) << ToUtf8(c.number);
   }
+}
+
+// Every mobile range 130 to 199 in every written form, whole or as typed so far.
+TEST(AreaKey, FindsMobileNumbersOfEveryRangeInEveryForm) {
+  for (int range = 130; range <= 199; ++range) {
+    const std::u16string whole = ToU16(std::to_string(range) + "00001234");
+    for (std::u16string_view form :
+         {u"", u"+86", u"0086", u"86", u"0", u"17951", u"12593", u"17951+86", u"179510086"}) {
+      const std::u16string number = std::u16string(form) + whole;
+      if (form.empty() && range == 179) continue;  // written plain, 179xx is an IP-dial prefix
+      const AreaKeyResult r = AreaKey(number);
+      EXPECT_EQ(r.key, whole) << ToUtf8(number);
+      EXPECT_EQ(r.length, 11) << ToUtf8(number);
+    }
+    // Partly typed: the country code or a trunk 0 and the first digits.
+    for (size_t typed = 3; typed <= 10; ++typed) {
+      const std::u16string start = whole.substr(0, typed);
+      for (std::u16string_view form : {u"+86", u"0086", u"0"}) {
+        const std::u16string number = std::u16string(form) + start;
+        if (number.size() <= 5) continue;  // short numbers stay as they are
+        EXPECT_EQ(AreaKey(number).key, start) << ToUtf8(number);
+      }
+    }
+  }
+}
+
+// Service numbers after the country code keep no trunk 0, so that no area
+// code gives them a place; fixed lines that begin with the same digits do.
+TEST(AreaKey, ServiceNumbersAfterTheCountryCodeGetNoTrunkZero) {
+  struct Case {
+    std::u16string number, key;
+  } cases[] = {
+      {u"+8610086", u"10086"},
+      {u"008610010", u"10010"},
+      {u"+86101", u"101"},
+      {u"+86110", u"110"},
+      {u"+86119", u"119"},
+      {u"+8612306", u"12306"},
+      {u"+8695555", u"95555"},
+      {u"+8696888", u"96888"},
+      {u"+8695105888", u"95105888"},
+      {u"+864008123123", u"4008123123"},
+      {u"+868008101234", u"8008101234"},
+      {u"+86106575000001", u"106575000001"},
+      {u"+8610690000000", u"10690000000"},
+      {u"+86106900000001", u"106900000001"},
+      // Fixed lines: Beijing numbers begin with 2 to 9, also with 6; Yinchuan
+      // (0951) and Zhongwei (0955) numbers are longer than service numbers.
+      {u"+861065529988", u"01065529988"},
+      {u"+861021234567", u"01021234567"},
+      {u"+861012345678", u"01012345678"},
+      {u"+861069000000", u"01069000000"},
+      {u"+8610", u"+8610"},
+      {u"+86102", u"0102"},
+      {u"+869511234567", u"09511234567"},
+      {u"+8695512345678", u"095512345678"},
+      {u"+86401234567", u"0401234567"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AreaKey(c.number).key, c.key) << ToUtf8(c.number);
+}
+
+TEST(NumberClasses, MobileAndServiceNumbers) {
+  struct Case {
+    std::u16string number;
+    bool mobile, service;
+  } cases[] = {
+      {u"13800138000", true, false},
+      {u"14700001234", true, false},
+      {u"19912345678", true, false},
+      {u"16612345678", true, false},
+      {u"1", false, false},
+      {u"10086", false, true},
+      {u"110", false, true},
+      {u"120", false, true},
+      {u"12306", false, true},
+      {u"1065502000", false, true},
+      {u"95555", false, true},
+      {u"96888", false, true},
+      {u"95105888", false, true},
+      {u"951123456", false, false},
+      {u"4008123123", false, true},
+      {u"8008101234", false, true},
+      {u"057188881234", false, false},
+      {u"", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsMobileNumber(c.number), c.mobile) << ToUtf8(c.number);
+    EXPECT_EQ(IsNationalServiceNumber(c.number), c.service) << ToUtf8(c.number);
+  }
+}
+
+TEST(DomesticForm, RemovesTheCountryCode) {
+  struct Case {
+    std::u16string number;
+    std::optional<std::u16string> domestic;
+  } cases[] = {
+      {u"+8613912345678", u"13912345678"},
+      {u"008613912345678", u"13912345678"},
+      {u"8613912345678", u"13912345678"},
+      {u"+8657188881234", u"057188881234"},
+      {u"+8610086", u"10086"},
+      {u"+86", std::nullopt},
+      {u"13912345678", std::nullopt},
+      {u"8657188881234", std::nullopt},
+      {u"+14155550123", std::nullopt},
+      {u"86139123456x8", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DomesticForm(c.number), c.domestic) << ToUtf8(c.number);
 }
 
 TEST(AreaKey, KeyNeverExceedsTwentyUnits) {
@@ -165,18 +291,62 @@ TEST(PrefixMenus, OfferTheCommandsThatApply) {
   }
 }
 
+TEST(IpDialledNumber, NeverMakesANumberThatCannotBeDialled) {
+  struct Case {
+    std::u16string number, prefix, dialled;
+  } cases[] = {
+      {u"13912345678", u"17951", u"1795113912345678"},
+      {u"1795113912345678", u"17951", u"1795113912345678"},
+      {u"057188881234", u"17951", u"17951057188881234"},
+      {u"13912345678", u"", u"13912345678"},
+      {u"+8613912345678", u"", u"+8613912345678"},
+      // The country code becomes the domestic form before the prefix.
+      {u"+8613912345678", u"17951", u"1795113912345678"},
+      {u"008613912345678", u"17951", u"1795113912345678"},
+      {u"8613912345678", u"17951", u"1795113912345678"},
+      {u"+8657188881234", u"17951", u"17951057188881234"},
+      {u"+86 571 8888 1234", u"17951", u"17951057188881234"},
+      // Another country: "+" is written "00".
+      {u"+14155550123", u"17951", u"179510014155550123"},
+      // Emergency, short and service numbers are dialled as they are.
+      {u"110", u"17951", u"110"},
+      {u"119", u"17951", u"119"},
+      {u"120", u"17951", u"120"},
+      {u"999", u"17951", u"999"},
+      {u"10086", u"17951", u"10086"},
+      {u"95555", u"17951", u"95555"},
+      {u"12306", u"17951", u"12306"},
+      {u"4008123123", u"17951", u"4008123123"},
+      {u"8008101234", u"17951", u"8008101234"},
+      {u"1065502000000", u"17951", u"1065502000000"},
+      {u"+86110", u"17951", u"110"},
+      {u"+8610086", u"17951", u"10086"},
+      // Formatting goes, a pause or an extension stays behind the digits.
+      {u"139 1234-5678", u"17951", u"1795113912345678"},
+      {u"13912345678,p123", u"17951", u"1795113912345678,p123"},
+      {u"*31#13912345678", u"17951", u"*31#13912345678"},
+      {u"1+2345678", u"17951", u"1+2345678"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IpDialledNumber(c.number, c.prefix), c.dialled)
+        << ToUtf8(c.number) << " with " << ToUtf8(c.prefix);
+  }
+}
+
 TEST(DialWithIpPrefix, AsksThePhoneToDialWithThePrefixOnce) {
   test::TestDevice phone;
   CallRequester* calls = phone.platform().calls;
   EXPECT_TRUE(DialWithIpPrefix(u"13912345678", u"17951", calls));
   EXPECT_TRUE(DialWithIpPrefix(u"1795113912345678", u"17951", calls));
   EXPECT_TRUE(DialWithIpPrefix(u"110", u"", calls));
+  EXPECT_TRUE(DialWithIpPrefix(u"+8613912345678", u"17951", calls));
+  EXPECT_TRUE(DialWithIpPrefix(u"110", u"17951", calls));
   EXPECT_FALSE(DialWithIpPrefix(u"", u"17951", calls));
   EXPECT_FALSE(DialWithIpPrefix(u"110", u"17951", nullptr));
   std::vector<std::u16string> dialled;
   for (const auto& r : phone.device().store().CallRequests()) dialled.push_back(r.number);
-  EXPECT_EQ(dialled,
-            (std::vector<std::u16string>{u"1795113912345678", u"1795113912345678", u"110"}));
+  EXPECT_EQ(dialled, (std::vector<std::u16string>{u"1795113912345678", u"1795113912345678", u"110",
+                                                  u"1795113912345678", u"110"}));
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_file_format.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/programs_fixture.h"
 
 namespace orvane {
 namespace {
@@ -28,37 +27,17 @@ void WriteHost(const std::filesystem::path& path, const std::vector<uint8_t>& by
             static_cast<std::streamsize>(bytes.size()));
 }
 
-class AreaCommandTest : public ::testing::Test {
+class AreaCommandTest : public test::ProgramsFixture {
  protected:
-  std::string device() const { return (dir_.path() / "phone").string(); }
-  std::filesystem::path programFolder() const {
-    return dir_.path() / "phone" / "Program Files" / "Orvane";
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
-  }
-  test::ProgramResult Phone(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
-  }
-  // A first start installs the program's data, the area database among it.
-  void FirstStart() {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
-    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-    ASSERT_EQ(orvane.Stop(), 0);
-  }
   void UserFile(std::u16string_view entries) {
     WriteHost(programFolder() / "user.dat", ToUtf16LeBytes(u"\uFEFF" + std::u16string(entries)));
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   // The installed files are the ones the build made.
-  for (const char* name : {"86.dat", "86.bin"}) {
+  for (const char* name : {"86.dat", "86.bin", "86en.dat", "86en.bin"}) {
     const std::vector<uint8_t> installed = HostBytes(programFolder() / name);
     EXPECT_FALSE(installed.empty()) << name;
     EXPECT_TRUE(installed ==
@@ -72,7 +51,7 @@ TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
 }
 
 TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   const auto r = Ctl({"area"}, "13800138000\r\n17712345678\n057188881234\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> lines = [&] {
@@ -90,7 +69,7 @@ TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
 }
 
 TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   UserFile(u"\r\n0571:11:mine eleven\r\n057:19:mine nineteen\r\n138:12:twelve");
   const auto r = Ctl({"area", "--collect", "05718888123", "13800138000", "99"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -103,7 +82,7 @@ TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
 }
 
 TEST_F(AreaCommandTest, FollowsTheDatabaseSettingAndTheDatabaseOption) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   AreaMainFileWriter writer;
   ASSERT_TRUE(writer.Comment(u"my database"));
   ASSERT_TRUE(writer.Line(u"0571:12:from my database"));
@@ -125,12 +104,89 @@ TEST_F(AreaCommandTest, FollowsTheDatabaseSettingAndTheDatabaseOption) {
 
 TEST_F(AreaCommandTest, AMissingDatabaseIsReportedAndUserDatStillAnswers) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);  // a phone orvane never ran on
+  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "Database", "REG_SZ",
+                   "\\Program Files\\Orvane\\gone.dat"})
+                .exitCode,
+            0);
   std::filesystem::create_directories(programFolder());
   UserFile(u"\r\n0571:12:mine");
   const auto r = Ctl({"area", "057188881234", "13800138000"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "mine\n\n");
-  EXPECT_NE(r.err.find("\\Program Files\\Orvane\\86.dat could not be loaded"), std::string::npos)
+  EXPECT_NE(r.err.find("\\Program Files\\Orvane\\gone.dat could not be loaded"), std::string::npos)
+      << r.err;
+}
+
+// What a new user types first, on a phone orvane never ran on: the command
+// installs the program's data files as a first start would.
+TEST_F(AreaCommandTest, EveryWrittenFormFindsItsPlaceOnAFreshPhone) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const auto r =
+      Ctl({"area", "+8614700001234", "008617700001234", "017000001234", "8613800138000",
+           "+86 138 0013 8000", "(0571) 8888-1234", "19912345678", "+8610086", "+8695555"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "福建 福州 中国移动\n北京 中国电信\n北京 虚拟\n北京 中国移动\n北京 中国移动\n"
+            "浙江省 杭州市\n中国电信\n\n\n");
+  EXPECT_TRUE(std::filesystem::exists(programFolder() / "86.dat"));
+  EXPECT_TRUE(std::filesystem::exists(programFolder() / "86en.dat"));
+}
+
+TEST_F(AreaCommandTest, NumbersAreCleanedAsTheProgramCleansThem) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const auto r = Ctl({"area"}, "13800138000  \n  +86 147 0000 1234\t\n(0571) 8888-1234 \n\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "北京 中国移动\n福建 福州 中国移动\n浙江省 杭州市\n\n");
+  // In collect mode the number is shown as typed.
+  const auto c = Ctl({"area", "--collect", "+86 147 0000"});
+  EXPECT_EQ(c.out, "+86 147 0000\n\t11\t福建 福州 中国移动\n");
+}
+
+TEST_F(AreaCommandTest, APhoneInEnglishUsesTheEnglishDatabase) {
+  ASSERT_EQ(Phone({"create", "--language", "en"}).exitCode, 0);
+  const auto r = Ctl({"area", "13800138000", "+8657188881234", "19912345678"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Beijing China Mobile\nHangzhou, Zhejiang\nChina Telecom\n");
+  // The Chinese one can be chosen all the same.
+  EXPECT_EQ(Ctl({"area", "--database", "\\Program Files\\Orvane\\86.dat", "13800138000"}).out,
+            "北京 中国移动\n");
+}
+
+TEST_F(AreaCommandTest, ADatabasePathWithSlashesFindsItsRecordFile) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "Database", "REG_SZ",
+                   "/Program Files/Orvane/86.dat"})
+                .exitCode,
+            0);
+  const auto r = Ctl({"area", "13800138000", "057188881234"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "北京 中国移动\n浙江省 杭州市\n");
+}
+
+TEST_F(AreaCommandTest, AMissingOrTruncatedRecordFileIsReported) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Ctl({"area", "1"}).exitCode, 0);  // installs the data files
+  std::filesystem::resize_file(programFolder() / "86.bin", 4000);
+  auto r = Ctl({"area", "13800138000", "057188881234"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "\n浙江省 杭州市\n");
+  EXPECT_NE(r.err.find("warning: the record file \\Program Files\\Orvane\\86.bin is shorter"),
+            std::string::npos)
+      << r.err;
+
+  // A database of the user's naming a record file that is not there (the
+  // program's own missing files are installed again).
+  AreaMainFileWriter writer;
+  ASSERT_TRUE(writer.Comment(u"mine"));
+  ASSERT_TRUE(writer.Line(u"[binfile]"));
+  ASSERT_TRUE(writer.Line(u"1380000-1389999:11:gone.bin:0:4:8:8:8"));
+  WriteHost(programFolder() / "mine.dat", writer.bytes());
+  r = Ctl({"area", "--database", "\\Program Files\\Orvane\\mine.dat", "13800138000"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "\n");
+  EXPECT_NE(r.err.find("the record file \\Program Files\\Orvane\\gone.bin is missing"),
+            std::string::npos)
       << r.err;
 }
 
@@ -139,7 +195,7 @@ TEST_F(AreaCommandTest, RefusesBadUsageAndFoldersWithoutAPhone) {
   EXPECT_EQ(noPhone.exitCode, 1);
   EXPECT_NE(noPhone.err.find("no device"), std::string::npos) << noPhone.err;
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"area", "--bogus", "1"}, {"area", "--database"}}) {
+       {std::vector<std::string>{"area", "--bogus", "1"}, {"area", "--database"}, {"area", "-x"}}) {
     const auto r = Ctl(args);
     EXPECT_EQ(r.exitCode, 2) << args[1];
     EXPECT_NE(r.err.find("usage: orvanectl area"), std::string::npos) << r.err;

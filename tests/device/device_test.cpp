@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include "device/ring_tone.h"
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"

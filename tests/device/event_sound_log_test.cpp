@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"
 
@@ -59,6 +59,16 @@ TEST_F(EventSoundLogTest, AFileThatIsNoSoundIsRecordedAsNotPlayable) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_FALSE(records[0].playable);
   EXPECT_EQ(records[0].playback, "not a playable WAV: not a RIFF WAVE file");
+}
+
+TEST_F(EventSoundLogTest, AHugeFileIsNotReadToBePlayed) {
+  phone_.PlantSparseFile(u"\\Windows\\huge.wav", 100ull << 30);
+  SetPreview(u"\\Windows\\huge.wav", u"p");
+  ASSERT_TRUE(sounds().PlayEventSound(u"RingPreview", 0));
+  const auto records = sounds().Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].playable);
+  EXPECT_EQ(records[0].playback, "file too large");
 }
 
 TEST_F(EventSoundLogTest, ARefusingServiceRecordsNothing) {
@@ -122,10 +132,8 @@ TEST(EventSoundLogUpgrade, RowsOfTheFirstLayoutReadAsEventSounds) {
   sqlite3_close(db);
 
   test::TestDevice phone;
-  std::string error;
-  auto log = device::EventSoundLog::Open(
-      file, phone.registry(), phone.files(), [] { return FileTime{8}; }, &error);
-  ASSERT_TRUE(log) << error;
+  auto log = std::make_unique<device::EventSoundLog>(file, phone.registry(), phone.files(),
+                                                     [] { return FileTime{8}; });
   ASSERT_TRUE(log->PlayEventSound(u"RingPreview", 0));
   const auto records = log->Records();
   ASSERT_EQ(records.size(), 2u);

@@ -1,10 +1,12 @@
 // The readers of the public data the default area database is built from.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tools/areadb/area_code_source.h"
+#include "tools/areadb/area_sources.h"
 #include "tools/areadb/default_area_database.h"
 #include "tools/areadb/mobile_prefix_source.h"
+#include "tools/areadb/prefix_table_source.h"
 #include "tools/areadb/source_file.h"
 
 namespace orvane::areadb {
@@ -111,6 +113,73 @@ TEST(AreaCodeSource, RefusesWhatItCannotRead) {
   }
 }
 
+TEST(PrefixTableSource, ReadsPrefixesAndFindsTheLongest) {
+  PrefixTable table;
+  std::string error;
+  ASSERT_TRUE(ParsePrefixTable("# libphonenumber\n8615|中国移动\n86153|中国电信\r\n\n861533|x \n",
+                               &table, &error))
+      << error;
+  EXPECT_EQ(table.texts, (std::map<std::string, std::string>{
+                             {"15", "中国移动"}, {"153", "中国电信"}, {"1533", "x"}}));
+  struct Case {
+    const char* digits;
+    const char* text;
+  } cases[] = {{"15331234567", "x"}, {"1531", "中国电信"}, {"1501", "中国移动"},
+               {"15", "中国移动"},   {"1", nullptr},       {"13800138000", nullptr}};
+  for (const Case& c : cases) {
+    const std::string* text = table.LongestMatch(c.digits);
+    if (c.text) {
+      ASSERT_NE(text, nullptr) << c.digits;
+      EXPECT_EQ(*text, c.text) << c.digits;
+    } else {
+      EXPECT_EQ(text, nullptr) << c.digits;
+    }
+  }
+}
+
+TEST(PrefixTableSource, RefusesWhatItCannotRead) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"8615 中国移动\n", "line 1: expected 86PREFIX|TEXT"},
+      {"4415|x\n", "line 1: expected 86PREFIX|TEXT"},
+      {"86|x\n", "line 1: expected 86PREFIX|TEXT"},
+      {"861a|x\n", "line 1: expected 86PREFIX|TEXT"},
+      {"#\n8615|\n", "line 2: prefix 15 has no text"},
+      {"8615|a\n8615|b\n", "line 2: prefix 15 listed twice"},
+  };
+  for (const Case& c : cases) {
+    PrefixTable table;
+    ExpectRefused([&](std::string* error) { return ParsePrefixTable(c.text, &table, error); },
+                  c.message);
+  }
+}
+
+// libphonenumber's place names written as the 2015 set writes places.
+TEST(SplitChinesePlace, DropsTheLevelsOfProvinceAndCity) {
+  const std::vector<std::string> provinces = {"北京", "湖北", "内蒙古", "新疆",
+                                              "广西", "香港", "河北"};
+  struct Case {
+    const char* text;
+    MobilePlace place;
+  } cases[] = {
+      {"北京市", {"北京", ""}},
+      {"湖北省襄樊市", {"湖北", "襄樊"}},
+      {"内蒙古兴安盟", {"内蒙古", "兴安盟"}},
+      {"新疆伊犁哈萨克自治州", {"新疆", "伊犁哈萨克自治州"}},
+      {"广西壮族自治区南宁市", {"广西", "南宁"}},
+      {"香港特别行政区", {"香港", ""}},
+      {"湖北省", {"湖北", ""}},
+      {"台湾省台北市", {"台湾省台北市", ""}},  // a province the 2015 set does not know
+  };
+  for (const Case& c : cases) {
+    const MobilePlace place = SplitChinesePlace(c.text, provinces);
+    EXPECT_EQ(place.province, c.place.province) << c.text;
+    EXPECT_EQ(place.city, c.place.city) << c.text;
+  }
+}
+
 TEST(AreaDescriptions, ReadNaturally) {
   struct Case {
     std::string place;
@@ -124,32 +193,47 @@ TEST(AreaDescriptions, ReadNaturally) {
       {"吉林省延边朝鲜族自治州", u"吉林省 延边朝鲜族自治州"},
   };
   for (const Case& c : codes) EXPECT_EQ(AreaCodeDescription(c.place), c.description) << c.place;
-  EXPECT_EQ(MobileDescription({"浙江", "杭州"}, "中国移动"), u"浙江 杭州 中国移动");
-  EXPECT_EQ(MobileDescription({"北京", "北京"}, "中国联通"), u"北京 中国联通");
-  EXPECT_EQ(MobileDescription({"西藏", ""}, "中国电信"), u"西藏 中国电信");
+  EXPECT_EQ(RecordDescription({1380000, "浙江", "杭州", "中国移动"}), u"浙江 杭州 中国移动");
+  EXPECT_EQ(RecordDescription({1380000, "北京", "", "中国联通"}), u"北京 中国联通");
+  EXPECT_EQ(RecordDescription({1380000, "西藏", "", ""}), u"西藏");
+  EXPECT_EQ(RecordDescription({1380000, "Hangzhou, Zhejiang", "", "China Mobile"}),
+            u"Hangzhou, Zhejiang China Mobile");
+  EXPECT_EQ(AreaCodeMaxLength("10"), 11);
+  EXPECT_EQ(AreaCodeMaxLength("571"), 12);
 }
 
 TEST(DataSources, TheRepositoryCopiesReadWhole) {
-  const std::string folder = ORVANE_SOURCE_DIR "/resources/data/area/";
-  const auto mobileText = ReadSourceFile(folder + "mobilephones.data.gz");
-  const auto codesText = ReadSourceFile(folder + "86-zh.txt");
-  ASSERT_TRUE(mobileText && codesText);
-  MobilePrefixSource mobile;
-  std::vector<AreaCode> codes;
+  AreaSources sources;
   std::string error;
-  ASSERT_TRUE(ParseMobilePrefixes(*mobileText, &mobile, &error)) << error;
-  ASSERT_TRUE(ParseAreaCodes(*codesText, &codes, &error)) << error;
+  ASSERT_TRUE(ReadAreaSources(ORVANE_SOURCE_DIR "/resources/data/area", &sources, &error)) << error;
+  const MobilePrefixSource& mobile = sources.mobile;
   EXPECT_EQ(mobile.prefixes.size(), 317822u);
   EXPECT_EQ(mobile.areas.size(), 380u);
   EXPECT_EQ(mobile.carriers.size(), 21u);
-  EXPECT_EQ(codes.size(), 325u);
+  EXPECT_EQ(sources.codes.size(), 325u);
+  EXPECT_EQ(sources.places.texts.size(), 130146u);
+  EXPECT_EQ(sources.englishPlaces.texts.size(), 130146u);
+  EXPECT_EQ(sources.carriers.texts.size(), 63u);
+  EXPECT_EQ(sources.englishCarriers.texts.size(), 63u);
   // The data set's own check: 1380013 is 北京 北京, 中国移动.
   const auto it = std::find_if(mobile.prefixes.begin(), mobile.prefixes.end(),
                                [](const MobilePrefix& p) { return p.prefix == 1380013; });
   ASSERT_NE(it, mobile.prefixes.end());
-  EXPECT_EQ(mobile.areas[it->area].province, "北京");
-  EXPECT_EQ(mobile.areas[it->area].city, "北京");
-  EXPECT_EQ(mobile.carriers[it->carrier], "中国移动");
+  EXPECT_EQ(sources.mobile.areas[it->area].province, "北京");
+  EXPECT_EQ(sources.mobile.areas[it->area].city, "北京");
+  EXPECT_EQ(sources.mobile.carriers[it->carrier], "中国移动");
+  // libphonenumber's tables in both languages.
+  EXPECT_EQ(sources.places.texts.at("571"), "浙江省杭州市");
+  EXPECT_EQ(sources.englishPlaces.texts.at("571"), "Hangzhou, Zhejiang");
+  EXPECT_EQ(*sources.carriers.LongestMatch("19912345678"), "中国电信");
+  EXPECT_EQ(*sources.englishCarriers.LongestMatch("13800138000"), "China Mobile");
+}
+
+TEST(DataSources, AMissingSourceIsNamed) {
+  AreaSources sources;
+  std::string error;
+  EXPECT_FALSE(ReadAreaSources("/nonexistent", &sources, &error));
+  EXPECT_EQ(error, "cannot read /nonexistent/mobilephones.data.gz");
 }
 
 TEST(DataSources, AMissingOrDamagedFileIsNotRead) {

@@ -1,38 +1,38 @@
-// The default area database: built from small sources and from the public
-// data, read back through the program's AreaDatabase on a test phone.
+// The default area databases: written from small contents, merged from
+// small sources, and the ones the build made from the public data, read
+// back through the program's AreaDatabase on a test phone.
 #include "tools/areadb/default_area_database.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
-#include "tools/areadb/source_file.h"
+#include "tools/areadb/area_sources.h"
 
 namespace orvane::areadb {
 namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
-constexpr char16_t kMain[] = u"\\Program Files\\Orvane\\86.dat";
-constexpr char16_t kRecords[] = u"\\Program Files\\Orvane\\86.bin";
 
-MobilePrefixSource SmallMobileSource() {
-  MobilePrefixSource source;
-  source.carriers = {{"1", "中国联通"}, {"3", "中国移动"}};
-  source.areas = {{"9", {"北京", "北京"}}, {"2h", {"浙江", "杭州"}}, {"x", {"西藏", ""}}};
+DatabaseContent SmallContent() {
+  DatabaseContent content;
+  content.description = u"small";
   // 1380002 has no data.
-  source.prefixes = {
-      {1380000, "9", "3"}, {1380001, "2h", "1"}, {1380003, "x", "3"}, {1390000, "2h", "3"}};
-  return source;
+  content.mobiles = {{1380000, "北京", "", "中国移动"},
+                     {1380001, "浙江", "杭州", "中国联通"},
+                     {1380003, "西藏", "", "中国移动"},
+                     {1390000, "浙江", "杭州", "中国移动"}};
+  content.texts = {{"010", 11, "北京市"}, {"0571", 12, "浙江省 杭州市"}, {"199", 11, "中国电信"}};
+  return content;
 }
-
-const std::vector<AreaCode> kSmallCodes = {{"10", "北京市"}, {"571", "浙江省杭州市"}};
 
 // The lines of a main file as they read after unscrambling; a plain comment
 // keeps its ';'.
@@ -61,35 +61,39 @@ std::vector<uint8_t> HostFile(const std::string& path) {
 
 class DefaultAreaDatabaseTest : public ::testing::Test {
  protected:
-  void Install(const AreaDatabaseFiles& files) {
-    test::PutBytes(phone_.files(), kMain, files.main);
-    test::PutBytes(phone_.files(), kRecords, files.records);
-    const std::u16string main = kMain;
+  void Install(const AreaDatabaseFiles& files, const std::u16string& name = u"86") {
+    const std::u16string main = kFolder + name + u".dat";
+    test::PutBytes(phone_.files(), main, files.main);
+    test::PutBytes(phone_.files(), kFolder + name + u".bin", files.records);
     ASSERT_TRUE(db_.Reload(&main).main);
+    ASSERT_TRUE(db_.problems().empty());
   }
-  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number, false); }
+  void Build(const DatabaseContent& content, const std::u16string& name = u"86") {
+    AreaDatabaseFiles files;
+    std::string error;
+    ASSERT_TRUE(BuildAreaDatabase(content, name + u".bin", &files, &error)) << error;
+    Install(files, name);
+  }
+  std::u16string Find(std::u16string_view number) { return db_.LookupArea(number); }
 
   test::TestDevice phone_;
   AreaDatabase db_{phone_.files(), kFolder};
 };
 
-TEST_F(DefaultAreaDatabaseTest, SmallSourcesGiveTheirDescriptions) {
-  AreaDatabaseFiles files;
-  std::string error;
-  ASSERT_TRUE(BuildAreaDatabase(SmallMobileSource(), kSmallCodes, u"86.bin", &files, &error))
-      << error;
+TEST_F(DefaultAreaDatabaseTest, SmallContentGivesItsDescriptions) {
   test::PutUserFile(phone_.files(), std::u16string(kFolder) + u"user.dat",
                     u"\r\n138:11:user fallback");
-  Install(files);
+  Build(SmallContent());
   test::ExpectLookups(
       db_, {
-               {u"13800001234", u"北京 中国移动", "the city that repeats the province is left out"},
+               {u"13800001234", u"北京 中国移动", "province and carrier"},
                {u"13800011234", u"浙江 杭州 中国联通", "province, city and carrier"},
                {u"13800021234", u"user fallback", "a prefix without data has no record"},
                {u"13800031234", u"西藏 中国移动", "a place without a city"},
                {u"13900001234", u"浙江 杭州 中国移动", "a run of its own"},
                {u"13900011234", u"", "beyond the last prefix"},
                {u"+8613800011234", u"浙江 杭州 中国联通", "with the country code"},
+               {u"19912345678", u"中国电信", "a carrier for the range"},
                {u"057188881234", u"浙江省 杭州市", "a four-digit code applies up to 12 digits"},
                {u"05718888123", u"浙江省 杭州市", "and to shorter numbers"},
                {u"0571888812345", u"", "but not to 13 digits"},
@@ -102,105 +106,294 @@ TEST_F(DefaultAreaDatabaseTest, SmallSourcesGiveTheirDescriptions) {
 TEST_F(DefaultAreaDatabaseTest, TheFileLayout) {
   AreaDatabaseFiles files;
   std::string error;
-  ASSERT_TRUE(BuildAreaDatabase(SmallMobileSource(), kSmallCodes, u"86.bin", &files, &error));
+  ASSERT_TRUE(BuildAreaDatabase(SmallContent(), u"86.bin", &files, &error));
   // The first line is a plain comment that names the database.
-  const std::u16string firstLine = u";" + std::u16string(kDefaultDatabaseDescription) + u"\r\n";
+  const std::u16string firstLine = u";small\r\n";
   EXPECT_EQ(FromUtf16LeBytes(files.main.data(), 2 + 2 * firstLine.size()), u"\uFEFF" + firstLine);
   // Names sorted in each table, ranges for runs of prefixes with data, and
-  // one 4-byte record per prefix. Province 2 bits, city 2 bits, card 2 bits.
+  // one 4-byte record per prefix. Province 2 bits, city 1 bit, card 2 bits.
   EXPECT_EQ(ReadableLines(files.main),
             (std::vector<std::u16string>{
-                u";" + std::u16string(kDefaultDatabaseDescription), u"[province]", u"北京", u"浙江",
-                u"西藏", u"[city]", u" 杭州", u"[card]", u" 中国移动", u" 中国联通", u"[binfile]",
-                u"1380000-1380001:11:86.bin:0:4:2:1:2", u"1380003-1380003:11:86.bin:8:4:2:1:2",
-                u"1390000-1390000:11:86.bin:12:4:2:1:2", u"[content]", u"010:11:北京市",
-                u"0571:12:浙江省 杭州市"}));
+                u";small", u"[province]", u"北京", u"浙江", u"西藏", u"[city]", u" 杭州", u"[card]",
+                u" 中国移动", u" 中国联通", u"[binfile]", u"1380000-1380001:11:86.bin:0:4:2:1:2",
+                u"1380003-1380003:11:86.bin:8:4:2:1:2", u"1390000-1390000:11:86.bin:12:4:2:1:2",
+                u"[content]", u"010:11:北京市", u"0571:12:浙江省 杭州市", u"199:11:中国电信"}));
   EXPECT_EQ(files.records, (std::vector<uint8_t>{1 | 1 << 3, 0, 0, 0,           //
                                                  2 | 1 << 2 | 2 << 3, 0, 0, 0,  //
                                                  3 | 1 << 3, 0, 0, 0,           //
                                                  2 | 1 << 2 | 1 << 3, 0, 0, 0}));
 }
 
-TEST_F(DefaultAreaDatabaseTest, NamesTheFormatCannotHoldAreRefused) {
-  MobilePrefixSource source = SmallMobileSource();
-  source.carriers["1"] = "bad\rname";
-  AreaDatabaseFiles files;
-  std::string error;
-  EXPECT_FALSE(BuildAreaDatabase(source, kSmallCodes, u"86.bin", &files, &error));
-  EXPECT_EQ(error, "the name 'bad\rname' cannot be stored");
-
-  std::vector<AreaCode> codes = kSmallCodes;
-  codes.push_back({"20", std::string("广州\xEF\xB7\x90")});  // U+FDD0 would read as a line feed
-  EXPECT_FALSE(BuildAreaDatabase(SmallMobileSource(), codes, u"86.bin", &files, &error));
-  EXPECT_EQ(error, "the place of area code 20 cannot be stored");
+TEST_F(DefaultAreaDatabaseTest, WhatTheFormatCannotHoldIsRefused) {
+  struct Case {
+    DatabaseContent content;
+    const char* error;
+  } cases[] = {
+      {SmallContent(), "the name 'bad\rname' cannot be stored"},
+      {SmallContent(), "the text of 020 cannot be stored"},
+      {SmallContent(), "a mobile record names no place"},
+      {SmallContent(), "the description cannot be stored"},
+  };
+  cases[0].content.mobiles[1].carrier = "bad\rname";
+  // U+FDD0 would read as a line feed.
+  cases[1].content.texts.push_back({"020", 11, std::string("广州\xEF\xB7\x90")});
+  cases[2].content.mobiles[0].province.clear();
+  cases[3].content.description = u"two\nlines";
+  for (const Case& c : cases) {
+    AreaDatabaseFiles files;
+    std::string error;
+    EXPECT_FALSE(BuildAreaDatabase(c.content, u"86.bin", &files, &error));
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST_F(DefaultAreaDatabaseTest, RecordsMustFitFourBytes) {
-  MobilePrefixSource source;
-  for (int i = 0; i < 2048; ++i) {
+  DatabaseContent content;
+  for (uint32_t i = 0; i < 2048; ++i) {
     const std::string n = std::to_string(i);
-    source.areas["a" + n] = {"p" + n, "c" + n};
-    source.carriers["k" + n] = "carrier" + n;
+    content.mobiles.push_back({1380000 + i, "p" + n, "c" + n, "carrier" + n});
   }
-  source.prefixes = {{1380000, "a1", "k1"}};
   AreaDatabaseFiles files;
   std::string error;
-  EXPECT_FALSE(BuildAreaDatabase(source, {}, u"86.bin", &files, &error));
+  EXPECT_FALSE(BuildAreaDatabase(content, u"86.bin", &files, &error));
   EXPECT_EQ(error, "the name tables are too large for 4-byte records");
 }
 
-// The database the build made from the repository's copies of the public data.
-class BuiltAreaDatabaseTest : public DefaultAreaDatabaseTest {
- protected:
-  void SetUp() override {
-    const std::string folder = ORVANE_SOURCE_DIR "/resources/data/area/";
-    std::string error;
-    ASSERT_TRUE(
-        ParseMobilePrefixes(*ReadSourceFile(folder + "mobilephones.data.gz"), &mobile_, &error))
-        << error;
-    ASSERT_TRUE(ParseAreaCodes(*ReadSourceFile(folder + "86-zh.txt"), &codes_, &error)) << error;
-    built_.main = HostFile(ORVANE_BIN_DIR "/tools/areadb/86.dat");
-    built_.records = HostFile(ORVANE_BIN_DIR "/tools/areadb/86.bin");
-    ASSERT_FALSE(built_.main.empty());
-    Install(built_);
-  }
-
-  MobilePrefixSource mobile_;
-  std::vector<AreaCode> codes_;
-  AreaDatabaseFiles built_;
-};
-
-TEST_F(BuiltAreaDatabaseTest, RebuildingGivesTheSameBytes) {
-  AreaDatabaseFiles rebuilt;
-  std::string error;
-  ASSERT_TRUE(BuildAreaDatabase(mobile_, codes_, u"86.bin", &rebuilt, &error)) << error;
-  EXPECT_TRUE(rebuilt.main == built_.main);
-  EXPECT_TRUE(rebuilt.records == built_.records);
+// Both sources in small: the 2015 set and libphonenumber's tables.
+AreaSources SmallSources() {
+  AreaSources s;
+  s.mobile.carriers = {{"1", "中国联通"}, {"3", "中国移动"}, {"d", "未知"}};
+  s.mobile.areas = {{"9", {"北京", "北京"}},
+                    {"2h", {"浙江", "杭州"}},
+                    {"x", {"湖北", "襄阳"}},
+                    {"j", {"湖北", "江汉（天门/仙桃/潜江）区"}},
+                    {"m", {"安徽", "马鞍山"}},
+                    {"w", {"湖北", "武汉"}},
+                    {"u", {"西藏", ""}},
+                    // A place of no prefix: its province is known all the same.
+                    {"f", {"福建", "厦门"}}};
+  s.mobile.prefixes = {{1380000, "9", "3"}, {1380001, "2h", "1"}, {1380003, "u", "d"},
+                       {1380005, "w", "3"}, {1380006, "w", "3"},  {1390000, "x", "3"},
+                       {1390001, "j", "3"}, {1390002, "x", "3"},  {1451800, "m", "1"}};
+  s.codes = {{"10", "北京市"}, {"335", "河北省秦皇岛市"}, {"565", "安徽省巢湖市"}};
+  const auto table = [](std::initializer_list<std::pair<const std::string, std::string>> texts) {
+    PrefixTable t;
+    t.texts = texts;
+    return t;
+  };
+  s.places = table({{"1380000", "北京市"},
+                    {"1380001", "浙江省杭州市"},
+                    {"1380005", "湖北省武汉市"},
+                    {"1380006", "湖北省武汉市"},
+                    {"139000", "湖北省襄樊市"},
+                    {"1390001", "湖北省武汉市"},  // the 2015 set names Jianghan
+                    {"1451", "北京市"},           // a block default the 2015 set refines
+                    {"14700", "福建省福州市"},    // a place only libphonenumber knows
+                    {"1760000", "台湾省台北市"},  // a province the 2015 set does not know
+                    {"10", "北京市"},
+                    {"33", "河北省秦皇岛市"},
+                    {"377", "河南省南阳市"}});
+  s.englishPlaces = table({{"1380000", "Beijing"},
+                           {"1380001", "Hangzhou, Zhejiang"},
+                           {"1380005", "Wuhan, Hubei"},
+                           {"1380006", "Wuhan, Hubei"},
+                           {"139000", "Xiangfan, Hubei"},
+                           {"1390001", "Wuhan, Hubei"},
+                           {"1451", "Beijing"},
+                           {"14700", "Fuzhou, Fujian"},
+                           {"1760000", "Taipei, Taiwan"},
+                           {"10", "Beijing"},
+                           {"33", "Qinhuangdao, Hebei"},
+                           {"377", "Nanyang, Henan"}});
+  s.carriers = table({{"138", "中国移动"},
+                      {"139", "中国移动"},
+                      {"145", "中国联通"},
+                      {"147", "中国移动"},
+                      {"176", "中国联通"},
+                      {"199", "中国电信"}});
+  s.englishCarriers = table({{"138", "China Mobile"},
+                             {"139", "China Mobile"},
+                             {"145", "China Unicom"},
+                             {"147", "China Mobile"},
+                             {"176", "China Unicom"},
+                             {"199", "China Telecom"}});
+  return s;
 }
 
-TEST_F(BuiltAreaDatabaseTest, EveryMobilePrefixGetsItsProvinceCityAndCarrier) {
-  std::vector<bool> hasData(2000000);
-  for (const MobilePrefix& p : mobile_.prefixes) {
-    hasData[p.prefix] = true;
-    const std::u16string number = ToU16(std::to_string(p.prefix) + "1234");
-    const std::u16string expected =
-        MobileDescription(mobile_.areas.at(p.area), mobile_.carriers.at(p.carrier));
-    ASSERT_EQ(Find(number), expected) << ToUtf8(number);
+TEST_F(DefaultAreaDatabaseTest, TheChineseDatabaseMergesBothSources) {
+  const DatabaseContent content = ChineseDatabase(SmallSources());
+  EXPECT_EQ(content.description, kChineseDatabaseDescription);
+  // Every prefix of either source, once.
+  std::vector<uint32_t> prefixes;
+  for (const MobileRecord& r : content.mobiles) prefixes.push_back(r.prefix);
+  std::vector<uint32_t> expected = {1380000, 1380001, 1380003, 1380005,
+                                    1380006, 1390000, 1390001, 1390002};
+  for (uint32_t p = 1390003; p <= 1390009; ++p) expected.push_back(p);
+  for (uint32_t p = 1451000; p <= 1451999; ++p) expected.push_back(p);
+  for (uint32_t p = 1470000; p <= 1470099; ++p) expected.push_back(p);
+  expected.push_back(1760000);
+  EXPECT_EQ(prefixes, expected);
+
+  Build(content);
+  test::ExpectLookups(
+      db_, {
+               {u"13800001234", u"北京 中国移动", "the 2015 set's place and carrier"},
+               {u"13800031234", u"西藏 中国移动", "its unknown carrier is libphonenumber's"},
+               {u"13900011234", u"湖北 江汉（天门/仙桃/潜江）区 中国移动",
+                "where the sources disagree the 2015 set wins"},
+               {u"14518001234", u"安徽 马鞍山 中国联通", "also over a block default"},
+               {u"14518011234", u"北京 中国联通", "the block default fills the rest"},
+               {u"13900051234", u"湖北 襄阳 中国移动",
+                "libphonenumber's old name of a place is written as the 2015 set writes it"},
+               {u"+8614700991234", u"福建 福州 中国移动", "a prefix only libphonenumber knows"},
+               {u"17600001234", u"台湾省台北市 中国联通", "a place of its own"},
+               {u"17600011234", u"中国联通", "a prefix without a place names its carrier"},
+               {u"19912345678", u"中国电信", "so does a range without places"},
+               {u"0335123456", u"河北省 秦皇岛市", "the 2011 area codes"},
+               {u"03771234567", u"河南省 南阳市", "and those only libphonenumber knows"},
+               {u"0331234567", u"", "not libphonenumber's shorter form of a listed code"},
+               {u"+8610086", u"", "a service number has no place"},
+           });
+}
+
+TEST_F(DefaultAreaDatabaseTest, TheEnglishDatabaseGivesTheSamePlacesInEnglish) {
+  const DatabaseContent content = EnglishDatabase(SmallSources());
+  EXPECT_EQ(content.description, kEnglishDatabaseDescription);
+  Build(content, u"86en");
+  test::ExpectLookups(
+      db_, {
+               {u"13800001234", u"Beijing China Mobile", "a place both sources name"},
+               {u"13800011234", u"Hangzhou, Zhejiang China Unicom", "the 2015 carrier in English"},
+               {u"13800031234", u"China Mobile", "a place without an English name: the carrier"},
+               {u"13900001234", u"Xiangfan, Hubei China Mobile", "the English name of 湖北 襄阳"},
+               {u"13900011234", u"Hubei China Mobile",
+                "a 2015 place without an English name of its own gets its province's"},
+               {u"14518001234", u"China Unicom", "a place without any English name: the carrier"},
+               {u"14518011234", u"Beijing China Unicom", "libphonenumber's place"},
+               {u"+8614700991234", u"Fuzhou, Fujian China Mobile", "a prefix only it knows"},
+               {u"19912345678", u"China Telecom", "the carrier of a range without places"},
+               {u"0105551234", u"Beijing", "area codes in English"},
+               {u"0335123456", u"Qinhuangdao, Hebei", "by libphonenumber's shorter form"},
+               {u"05651234567", u"", "a code without an English name"},
+           });
+}
+
+// The databases the build made from the repository's copies of the public
+// data.
+class BuiltAreaDatabaseTest : public DefaultAreaDatabaseTest {
+ protected:
+  static void SetUpTestSuite() {
+    sources_ = new AreaSources;
+    std::string error;
+    ASSERT_TRUE(ReadAreaSources(ORVANE_SOURCE_DIR "/resources/data/area", sources_, &error))
+        << error;
   }
-  // A mobile number of a prefix without data gets nothing (179xx numbers
-  // are not mobile numbers but IP-dial prefixes, which the lookup removes).
-  size_t withoutData = 0;
-  for (uint32_t prefix = 1300000; prefix < 1900000; ++prefix) {
-    const std::u16string number = ToU16(std::to_string(prefix) + "0000");
-    if (hasData[prefix] || AreaKey(number).key != number) continue;
-    ++withoutData;
-    ASSERT_EQ(Find(number), u"") << prefix;
+  static void TearDownTestSuite() {
+    delete sources_;
+    sources_ = nullptr;
   }
-  EXPECT_GT(withoutData, 0u);
+  AreaDatabaseFiles Built(const std::string& name) {
+    return {HostFile(ORVANE_BIN_DIR "/tools/areadb/" + name + ".dat"),
+            HostFile(ORVANE_BIN_DIR "/tools/areadb/" + name + ".bin")};
+  }
+
+  // Every seven-digit prefix of either source, found independently of the
+  // merge: the 2015 set's, and libphonenumber's mobile prefixes written out.
+  std::set<uint32_t> PrefixesOfBothSources() const {
+    std::set<uint32_t> prefixes;
+    for (const MobilePrefix& p : sources_->mobile.prefixes) prefixes.insert(p.prefix);
+    for (const auto& [key, text] : sources_->places.texts) {
+      if (!IsMobileNumber(ToU16(key))) continue;
+      uint32_t scale = 1;
+      for (size_t i = key.size(); i < 7; ++i) scale *= 10;
+      const uint32_t low = static_cast<uint32_t>(std::stoul(key)) * scale;
+      for (uint32_t i = 0; i < scale; ++i) prefixes.insert(low + i);
+    }
+    return prefixes;
+  }
+
+  static AreaSources* sources_;
+};
+AreaSources* BuiltAreaDatabaseTest::sources_ = nullptr;
+
+TEST_F(BuiltAreaDatabaseTest, RebuildingGivesTheSameBytes) {
+  for (const auto& [name, content] : {std::pair{std::string("86"), ChineseDatabase(*sources_)},
+                                      std::pair{std::string("86en"), EnglishDatabase(*sources_)}}) {
+    AreaDatabaseFiles rebuilt;
+    std::string error;
+    ASSERT_TRUE(BuildAreaDatabase(content, ToU16(name + ".bin"), &rebuilt, &error)) << error;
+    const AreaDatabaseFiles built = Built(name);
+    EXPECT_FALSE(built.main.empty()) << name;
+    EXPECT_TRUE(rebuilt.main == built.main) << name;
+    EXPECT_TRUE(rebuilt.records == built.records) << name;
+  }
+}
+
+// Every prefix of both sources is found in every written form of a mobile
+// number, and partly typed in the lookup window's collect mode.
+TEST_F(BuiltAreaDatabaseTest, EveryPrefixOfBothSourcesIsFoundInEveryForm) {
+  Install(Built("86"));
+  const std::set<uint32_t> prefixes = PrefixesOfBothSources();
+  EXPECT_GT(prefixes.size(), sources_->mobile.prefixes.size() + 4000);
+  std::set<uint32_t> oldPrefixes;
+  for (const MobilePrefix& p : sources_->mobile.prefixes) oldPrefixes.insert(p.prefix);
+  for (uint32_t prefix : prefixes) {
+    const std::u16string digits = ToU16(std::to_string(prefix));
+    const std::u16string number = digits + u"1234";
+    const std::u16string text = Find(number);
+    ASSERT_FALSE(text.empty()) << prefix;
+    for (std::u16string_view form : {u"+86", u"0086", u"86", u"0", u"17951", u"17951+86"}) {
+      ASSERT_EQ(Find(std::u16string(form) + number), text) << ToUtf8(form) << prefix;
+    }
+    AreaMatchList typed;
+    db_.LookupArea(u"+86" + digits, typed);
+    ASSERT_FALSE(typed.items().empty()) << prefix;
+    ASSERT_EQ(typed.items().front().M, kMobileNumberLength) << prefix;
+    ASSERT_EQ(typed.items().front().text, text) << prefix;
+  }
+  // Where both sources know a prefix, the 2015 set's place is shown.
+  for (const MobilePrefix& p : sources_->mobile.prefixes) {
+    const MobilePlace& place = sources_->mobile.areas.at(p.area);
+    const std::u16string text = Find(ToU16(std::to_string(p.prefix) + "1234"));
+    ASSERT_TRUE(StartsWith(text, ToU16(place.province))) << p.prefix;
+    if (place.city != place.province) {
+      ASSERT_NE(text.find(ToU16(" " + place.city)), std::u16string::npos) << p.prefix;
+    }
+  }
+}
+
+TEST_F(BuiltAreaDatabaseTest, NumbersAUserChecksFirst) {
+  Install(Built("86"));
+  test::ExpectLookups(db_,
+                      {
+                          {u"13800138000", u"北京 中国移动"},
+                          {u"+8614700001234", u"福建 福州 中国移动"},
+                          {u"14700001234", u"福建 福州 中国移动"},
+                          {u"008617700001234", u"北京 中国电信"},
+                          {u"+8657188881234", u"浙江省 杭州市"},
+                          {u"0105551234", u"北京市"},
+                          {u"19912345678", u"中国电信"},
+                          {u"16612345678", u"中国联通"},
+                          {u"19212345678", u"中国广电"},
+                          {u"+8610086", u"", "a service number, not Beijing"},
+                          {u"+8695555", u"", "not 宁夏 中卫"},
+                          {u"+864008123123", u""},
+                          {u"+86106575000001", u""},
+                          {u"+869551234567", u"宁夏回族自治区 中卫市", "a Zhongwei fixed line"},
+                          {u"12345", u""},
+                          {u"+14155550123", u""},
+                          {u"10086", u""},
+                      });
+  // Every mobile range with a carrier names at least its carrier.
+  for (const auto& [key, carrier] : sources_->carriers.texts) {
+    const std::u16string number = ToU16(key + std::string(11 - key.size(), '9'));
+    EXPECT_FALSE(Find(number).empty()) << key;
+  }
 }
 
 TEST_F(BuiltAreaDatabaseTest, EveryAreaCodeGetsItsPlace) {
-  for (const AreaCode& code : codes_) {
+  Install(Built("86"));
+  for (const AreaCode& code : sources_->codes) {
     const std::string trunkAndCode = "0" + code.code;
     const std::string longest = trunkAndCode + std::string(kLongestLocalNumber, '8');
     EXPECT_EQ(Find(ToU16(longest)), AreaCodeDescription(code.place)) << longest;
@@ -209,14 +402,24 @@ TEST_F(BuiltAreaDatabaseTest, EveryAreaCodeGetsItsPlace) {
   }
 }
 
-TEST_F(BuiltAreaDatabaseTest, NumbersAUserChecksFirst) {
-  const std::u16string mobile = Find(u"13800138000");
-  EXPECT_EQ(mobile, u"北京 中国移动");
-  EXPECT_NE(Find(u"+8657188881234").find(u"杭州"), std::u16string::npos);
-  EXPECT_NE(Find(u"0105551234").find(u"北京"), std::u16string::npos);
-  EXPECT_EQ(Find(u"12345"), u"");
-  EXPECT_EQ(Find(u"+14155550123"), u"");
-  EXPECT_EQ(Find(u"10086"), u"");
+TEST_F(BuiltAreaDatabaseTest, TheEnglishDatabaseNamesPlacesInEnglish) {
+  Install(Built("86en"), u"86en");
+  test::ExpectLookups(db_, {
+                               {u"13800138000", u"Beijing China Mobile"},
+                               {u"+8657188881234", u"Hangzhou, Zhejiang"},
+                               {u"+8614700001234", u"Fuzhou, Fujian China Mobile"},
+                               {u"19912345678", u"China Telecom"},
+                               {u"+8610086", u""},
+                           });
+  // Nearly every prefix has its English place; the few 2015 places without
+  // an English name still show their carrier.
+  size_t withoutPlace = 0;
+  for (uint32_t prefix : PrefixesOfBothSources()) {
+    const std::u16string text = Find(ToU16(std::to_string(prefix) + "1234"));
+    ASSERT_FALSE(text.empty()) << prefix;
+    if (text.starts_with(u"China ")) ++withoutPlace;
+  }
+  EXPECT_LT(withoutPlace, 100u);
 }
 
 }  // namespace

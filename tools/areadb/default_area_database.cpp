@@ -3,8 +3,8 @@
 #include <bit>
 #include <map>
 
+#include "base/text.h"
 #include "callerid/area_file_format.h"
-#include "platform/text.h"
 
 namespace orvane::areadb {
 namespace {
@@ -49,11 +49,6 @@ class NameTable {
   std::map<std::string, uint32_t> indexes_;
 };
 
-// The city of a place, empty when it only repeats the province (北京 北京).
-std::string CityOf(const MobilePlace& place) {
-  return place.city == place.province ? std::string() : place.city;
-}
-
 std::u16string PrefixText(uint32_t prefix) {
   return Format(u"%07u", prefix);
 }
@@ -64,11 +59,13 @@ void PutRecord(std::vector<uint8_t>& records, uint32_t word) {
 
 }  // namespace
 
-std::u16string MobileDescription(const MobilePlace& place, std::string_view carrier) {
-  std::string text = place.province;
-  const std::string city = CityOf(place);
-  if (!city.empty()) text += " " + city;
-  if (!carrier.empty()) text += " " + std::string(carrier);
+std::u16string RecordDescription(const MobileRecord& record) {
+  std::string text = record.province;
+  for (const std::string* name : {&record.city, &record.carrier}) {
+    if (name->empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += *name;
+  }
   return ToU16(text);
 }
 
@@ -83,15 +80,26 @@ std::u16string AreaCodeDescription(std::string_view place) {
   return ToU16(place);
 }
 
-bool BuildAreaDatabase(const MobilePrefixSource& mobile, const std::vector<AreaCode>& codes,
-                       std::u16string_view recordFileName, AreaDatabaseFiles* files,
-                       std::string* error) {
+int AreaCodeMaxLength(std::string_view code) {
+  return 1 + static_cast<int>(code.size()) + kLongestLocalNumber;
+}
+
+bool BuildAreaDatabase(const DatabaseContent& content, std::u16string_view recordFileName,
+                       AreaDatabaseFiles* files, std::string* error) {
+  // Every record names its place first: the names after it are stored with
+  // their separator in front.
   NameTable provinces(""), cities(" "), cards(" ");
-  for (const auto& [key, place] : mobile.areas) {
-    provinces.Add(place.province);
-    cities.Add(CityOf(place));
+  bool placeMissing = false;
+  for (const MobileRecord& r : content.mobiles) {
+    provinces.Add(r.province);
+    cities.Add(r.city);
+    cards.Add(r.carrier);
+    placeMissing |= r.province.empty();
   }
-  for (const auto& [code, carrier] : mobile.carriers) cards.Add(carrier);
+  if (placeMissing) {
+    *error = "a mobile record names no place";
+    return false;
+  }
   provinces.Number();
   cities.Number();
   cards.Number();
@@ -104,7 +112,10 @@ bool BuildAreaDatabase(const MobilePrefixSource& mobile, const std::vector<AreaC
   }
 
   AreaMainFileWriter writer;
-  writer.Comment(kDefaultDatabaseDescription);
+  if (!writer.Comment(content.description)) {
+    *error = "the description cannot be stored";
+    return false;
+  }
   if (!provinces.Write(writer, kAreaSectionProvince, error) ||
       !cities.Write(writer, kAreaSectionCity, error) ||
       !cards.Write(writer, kAreaSectionCard, error)) {
@@ -115,35 +126,28 @@ bool BuildAreaDatabase(const MobilePrefixSource& mobile, const std::vector<AreaC
   // data get no record, so that a lookup of theirs goes on to shorter prefixes.
   writer.Line(kAreaSectionBinfile);
   files->records.clear();
-  const std::vector<MobilePrefix>& prefixes = mobile.prefixes;
-  for (size_t first = 0; first < prefixes.size();) {
+  const std::vector<MobileRecord>& mobiles = content.mobiles;
+  for (size_t first = 0; first < mobiles.size();) {
     size_t last = first;
-    while (last + 1 < prefixes.size() && prefixes[last + 1].prefix == prefixes[last].prefix + 1) {
+    while (last + 1 < mobiles.size() && mobiles[last + 1].prefix == mobiles[last].prefix + 1) {
       ++last;
     }
     const size_t base = files->records.size();
     for (size_t i = first; i <= last; ++i) {
-      const MobilePlace& place = mobile.areas.at(prefixes[i].area);
-      const uint32_t word =
-          provinces.Index(place.province) | cities.Index(CityOf(place)) << bitsProvince |
-          cards.Index(mobile.carriers.at(prefixes[i].carrier)) << (bitsProvince + bitsCity);
-      PutRecord(files->records, word);
+      const MobileRecord& r = mobiles[i];
+      PutRecord(files->records, provinces.Index(r.province) | cities.Index(r.city) << bitsProvince |
+                                    cards.Index(r.carrier) << (bitsProvince + bitsCity));
     }
-    writer.Line(Format(u"%s-%s:%d:%s:%u:%d:%d:%d:%d", PrefixText(prefixes[first].prefix),
-                       PrefixText(prefixes[last].prefix), kMobileNumberLength, recordFileName, base,
+    writer.Line(Format(u"%s-%s:%d:%s:%u:%d:%d:%d:%d", PrefixText(mobiles[first].prefix),
+                       PrefixText(mobiles[last].prefix), kMobileNumberLength, recordFileName, base,
                        kRecordSize, bitsProvince, bitsCity, bitsCard));
     first = last + 1;
   }
 
-  // An area code applies to numbers up to the trunk 0, the code and the
-  // longest local number.
   writer.Line(kAreaSectionContent);
-  for (const AreaCode& code : codes) {
-    const int longest = 1 + static_cast<int>(code.code.size()) + kLongestLocalNumber;
-    const std::u16string line =
-        Format(u"0%s:%d:%s", ToU16(code.code), longest, AreaCodeDescription(code.place));
-    if (!writer.Line(line)) {
-      *error = "the place of area code " + code.code + " cannot be stored";
+  for (const TextLine& line : content.texts) {
+    if (!writer.Line(Format(u"%s:%d:%s", ToU16(line.prefix), line.maxLength, ToU16(line.text)))) {
+      *error = "the text of " + line.prefix + " cannot be stored";
       return false;
     }
   }

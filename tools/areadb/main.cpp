@@ -1,23 +1,24 @@
-// orvane-areadb: builds the default area database ("86.dat" and its record
-// file) from the public mobile-prefix and area-code data.
+// orvane-areadb: builds the default area databases, Chinese ("86.dat" with
+// "86.bin") and English ("86en.dat" with "86en.bin"), from the public data.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
+#include "tools/areadb/area_sources.h"
 #include "tools/areadb/default_area_database.h"
-#include "tools/areadb/source_file.h"
 
 namespace {
 
-using orvane::areadb::AreaCode;
 using orvane::areadb::AreaDatabaseFiles;
-using orvane::areadb::MobilePrefixSource;
+using orvane::areadb::DatabaseContent;
 
 int Usage() {
-  std::cerr << "usage: orvane-areadb --mobile FILE[.gz] --codes FILE --out DIR [--records NAME]\n"
-               "  writes DIR/86.dat and DIR/NAME (default 86.bin), the record file it names\n";
+  std::cerr
+      << "usage: orvane-areadb --sources DIR --out DIR\n"
+         "  reads the public data in the sources folder (resources/data/area) and writes\n"
+         "  DIR/86.dat with DIR/86.bin (Chinese) and DIR/86en.dat with DIR/86en.bin (English)\n";
   return 2;
 }
 
@@ -35,58 +36,52 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   return !ec;
 }
 
+bool Write(const DatabaseContent& content, const std::filesystem::path& outDir,
+           const std::string& name) {
+  AreaDatabaseFiles files;
+  std::string error;
+  if (!orvane::areadb::BuildAreaDatabase(content, orvane::ToU16(name + ".bin"), &files, &error)) {
+    std::cerr << "orvane-areadb: " << name << ".dat: " << error << '\n';
+    return false;
+  }
+  if (!WriteFile(outDir / (name + ".dat"), files.main) ||
+      !WriteFile(outDir / (name + ".bin"), files.records)) {
+    std::cerr << "orvane-areadb: cannot write into " << outDir.string() << '\n';
+    return false;
+  }
+  std::cout << "orvane-areadb: " << name << ".dat: " << content.mobiles.size()
+            << " mobile prefixes, " << content.texts.size() << " area codes and carriers\n";
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path mobilePath, codesPath, outDir;
-  std::string recordName = "86.bin";
-  for (int i = 1; i < argc; ++i) {
+  std::filesystem::path sourcesDir, outDir;
+  for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
-    if (arg == "--mobile") {
-      mobilePath = argv[++i];
-    } else if (arg == "--codes") {
-      codesPath = argv[++i];
+    if (arg == "--sources") {
+      sourcesDir = argv[i + 1];
     } else if (arg == "--out") {
-      outDir = argv[++i];
-    } else if (arg == "--records") {
-      recordName = argv[++i];
+      outDir = argv[i + 1];
     } else {
       return Usage();
     }
   }
-  if (mobilePath.empty() || codesPath.empty() || outDir.empty()) return Usage();
+  if (sourcesDir.empty() || outDir.empty()) return Usage();
 
-  const auto mobileText = orvane::areadb::ReadSourceFile(mobilePath);
-  const auto codesText = orvane::areadb::ReadSourceFile(codesPath);
-  if (!mobileText || !codesText) {
-    std::cerr << "orvane-areadb: cannot read " << (mobileText ? codesPath : mobilePath) << '\n';
-    return 1;
-  }
+  orvane::areadb::AreaSources sources;
   std::string error;
-  MobilePrefixSource mobile;
-  if (!orvane::areadb::ParseMobilePrefixes(*mobileText, &mobile, &error)) {
-    std::cerr << "orvane-areadb: " << mobilePath.string() << ": " << error << '\n';
-    return 1;
-  }
-  std::vector<AreaCode> codes;
-  if (!orvane::areadb::ParseAreaCodes(*codesText, &codes, &error)) {
-    std::cerr << "orvane-areadb: " << codesPath.string() << ": " << error << '\n';
-    return 1;
-  }
-  AreaDatabaseFiles files;
-  if (!orvane::areadb::BuildAreaDatabase(mobile, codes, orvane::ToU16(recordName), &files,
-                                         &error)) {
+  if (!orvane::areadb::ReadAreaSources(sourcesDir, &sources, &error)) {
     std::cerr << "orvane-areadb: " << error << '\n';
     return 1;
   }
   std::error_code ec;
   std::filesystem::create_directories(outDir, ec);
-  if (!WriteFile(outDir / "86.dat", files.main) || !WriteFile(outDir / recordName, files.records)) {
-    std::cerr << "orvane-areadb: cannot write into " << outDir.string() << '\n';
+  if (!Write(orvane::areadb::ChineseDatabase(sources), outDir, "86") ||
+      !Write(orvane::areadb::EnglishDatabase(sources), outDir, "86en")) {
     return 1;
   }
-  std::cout << "orvane-areadb: " << mobile.prefixes.size() << " mobile prefixes, " << codes.size()
-            << " area codes\n";
   return 0;
 }

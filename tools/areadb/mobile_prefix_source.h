@@ -8,6 +8,7 @@
 // means no data for that prefix.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,6 +20,8 @@ namespace orvane::areadb {
 struct MobilePlace {
   std::string province;
   std::string city;  // empty when the source names only the province
+
+  auto operator<=>(const MobilePlace&) const = default;
 };
 
 struct MobilePrefix {

@@ -9,7 +9,7 @@
 
 #include <map>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include "device/network/contact_numbers.h"
 #include "tests/device/network/live_phone_fixture.h"

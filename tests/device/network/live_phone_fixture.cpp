@@ -15,15 +15,6 @@ void RestartLivePhone(TestDevice& device, std::unique_ptr<device::LivePhoneServi
   phone = StartLivePhone(device);
 }
 
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 bool LineRecorder::WaitForReply(int32_t request, int32_t* result) {
   const auto isReply = [&](const LineEvent& e) {
     return e.message == LineMessage::Reply && e.param1 == static_cast<uint32_t>(request);

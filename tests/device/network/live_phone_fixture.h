@@ -13,6 +13,7 @@
 
 #include "device/network/live_phone_services.h"
 #include "tests/support/test_device.h"
+#include "tests/support/wait.h"
 
 namespace orvane::test {
 
@@ -21,10 +22,6 @@ std::unique_ptr<device::LivePhoneServices> StartLivePhone(
     TestDevice& device, const device::LivePhoneOptions& options = {});
 // Starts it again, as after a restart of the phone.
 void RestartLivePhone(TestDevice& device, std::unique_ptr<device::LivePhoneServices>& phone);
-
-// Waits (polling) until condition holds or a generous time passed.
-bool Eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Collects what a callback receives; an optional hook runs first, on the
 // delivering thread.

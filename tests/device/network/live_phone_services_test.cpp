@@ -33,7 +33,7 @@ TEST_F(LivePhone, HandsOutEveryServiceOfTheLivePhone) {
 TEST_F(LivePhone, TheStatusShowsCallsRadioRingAndForwarding) {
   ASSERT_TRUE(network().SetBusyForwarding(u"13800000000"));
   const device::CallId call = Ring(u"13912345678");
-  ASSERT_TRUE(Eventually([&] { return phone().Status().ring.ringing; }));
+  ASSERT_TRUE(WaitUntil([&] { return phone().Status().ring.ringing; }));
   device::PhoneStatus status = phone().Status();
   ASSERT_EQ(status.network.calls.size(), 1u);
   EXPECT_EQ(status.network.calls[0].id, call);

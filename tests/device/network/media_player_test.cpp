@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/device/network/live_phone_fixture.h"
 
 namespace orvane::test {

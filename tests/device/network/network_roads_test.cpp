@@ -3,7 +3,7 @@
 // client) and by what the caller hears at the end.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/device/network/live_phone_fixture.h"
 
 namespace orvane::test {
@@ -381,7 +381,7 @@ TEST_F(Roads, AnOutgoingCallCanBeEndedByThePhoneBeforeItConnects) {
 TEST_F(Roads, CallRequestsOfAnotherProcessArePlaced) {
   auto other = device().OpenAgain();
   ASSERT_TRUE(other->callRequester().RequestMakeCall(u"13800138000"));
-  ASSERT_TRUE(Eventually([&] { return !network().Status().calls.empty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !network().Status().calls.empty(); }));
   EXPECT_EQ(network().Status().calls[0].number, u"13800138000");
   EXPECT_EQ(network().Status().calls[0].direction(), device::CallDirection::Outgoing);
 }

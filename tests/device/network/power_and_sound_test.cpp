@@ -2,7 +2,7 @@
 // sounds on the live phone.
 #include <gtest/gtest.h>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/device/network/live_phone_fixture.h"
 
 namespace orvane::test {

@@ -33,7 +33,7 @@ class RingerTest : public LivePhoneTest {
     return out;
   }
   bool WaitForRings(size_t count) {
-    return Eventually([&] { return Rings().size() >= count; });
+    return WaitUntil([&] { return Rings().size() >= count; });
   }
 };
 

@@ -189,7 +189,7 @@ TEST_F(TelephonySessions, ASessionMayCloseItselfFromItsCallback) {
   });
   const CallId call = Ring(u"13912345678");
   // The callback that closed the session still records its event, then nothing more comes.
-  ASSERT_TRUE(Eventually([&] { return program->events.items().size() == 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return program->events.items().size() == 1; }));
   ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
   phone().Flush();
   EXPECT_TRUE(closed.load());
