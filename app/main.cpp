@@ -1,6 +1,7 @@
-// orvane: the call manager. Opens (or creates) its phone, installs its data
-// on a first start, loads the settings and runs until it is closed.
-#include <QCoreApplication>
+// orvane: the call manager. Opens (or creates) its phone, shows the live
+// phone on the desktop, installs its data on a first start, loads the
+// settings and runs until it is closed.
+#include <QApplication>
 #include <atomic>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "app/quit_on_signal.h"
 #include "base/text.h"
 #include "device/device.h"
+#include "device/live/live_phone.h"
 #include "imaging/qt_imaging.h"
 #include "resources/string_table.h"
 
@@ -29,7 +31,9 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  const bool offscreen = orvane::device::UseOffscreenWithoutDisplay();
+  QApplication app(argc, argv);
+  if (offscreen) std::cout << "orvane: no display: the phone runs offscreen" << std::endl;
   std::filesystem::path root = orvane::device::Device::DefaultRoot();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -62,6 +66,17 @@ int main(int argc, char** argv) {
   orvane::SetLanguage(
       orvane::LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
   orvane::Platform platform = device->platform();
+  // The live phone runs in this process: its screen, network and phone
+  // application. When another process shows it already, the program goes on
+  // without a screen of its own.
+  std::unique_ptr<orvane::device::LivePhone> phone =
+      orvane::device::LivePhone::Start(*device, &error);
+  std::unique_ptr<orvane::device::ScreenWindowSystem> windows;
+  if (phone) {
+    windows = phone->FillPlatform(platform, u"\\Program Files\\Orvane\\Orvane.exe");
+  } else {
+    std::cerr << "orvane: warning: the phone is not shown here: " << error << '\n';
+  }
 
   const std::u16string programFolder = orvane::ProgramFolderOf(*platform.shell);
   const orvane::InstallReport install =
@@ -91,5 +106,8 @@ int main(int argc, char** argv) {
 
   const int result = app.exec();
   settings.reset();  // writes every setting back
+  contacts = {};
+  windows.reset();
+  phone.reset();
   return result;
 }

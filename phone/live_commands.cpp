@@ -98,9 +98,7 @@ int ParseNumber(const std::string& text, double* value) {
 int RunCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return context.Usage("orvane-phone [--device DIR] run");
   // Without a display the phone is shown on Qt's offscreen platform.
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-      !std::getenv("WAYLAND_DISPLAY")) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (device::UseOffscreenWithoutDisplay()) {
     context.out() << "no display: the phone runs offscreen (screenshot shows it)\n";
   }
   static int argc = 1;

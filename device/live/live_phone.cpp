@@ -66,6 +66,14 @@ std::filesystem::path HostBinaryFor(std::u16string_view devicePath) {
   return {};
 }
 
+bool UseOffscreenWithoutDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return true;
+}
+
 std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
                                             const LivePhoneStartOptions& options) {
   std::unique_ptr<LivePhone> phone(new LivePhone(device));

@@ -45,6 +45,11 @@ struct LivePhoneStartOptions {
 // beside it. Empty when there is none.
 std::filesystem::path HostBinaryFor(std::u16string_view devicePath);
 
+// Chooses Qt's offscreen platform when there is no display to show the
+// phone on (and none was asked for); true when it did. Before the
+// QApplication is made.
+bool UseOffscreenWithoutDisplay();
+
 class LivePhone {
  public:
   // Shows the phone of the device. UI thread, with a QApplication. Null with
