@@ -230,7 +230,7 @@ void PhoneApplication::Handle(const LineEvent& event) {
       Call& call = calls_[event.call];
       if (!known) Learn(event.call, call);
       call.state = state;
-      if (state == CallState::Connected && call.connectedTick == 0) {
+      if (state == CallState::Connected && !call.connectedTick) {
         call.connectedTick = device_.clock().TickCount();
         windows_->SetTimer(dialog_, kCallTimerId, 1000);
       }
@@ -316,8 +316,8 @@ void PhoneApplication::Refresh() {
 }
 
 std::u16string PhoneApplication::TimerText(const Call& call) const {
-  if (call.connectedTick == 0) return {};
-  const uint32_t elapsedMs = device_.clock().TickCount() - call.connectedTick;
+  if (!call.connectedTick) return {};
+  const uint32_t elapsedMs = device_.clock().TickCount() - *call.connectedTick;
   return Duration(elapsedMs / 1000);
 }
 

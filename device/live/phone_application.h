@@ -18,6 +18,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/device.h"
@@ -63,8 +64,8 @@ class PhoneApplication : public LineCallback {
     CallState state = CallState::Idle;
     bool incoming = true;
     std::u16string number;
-    std::u16string shown;  // the contact's name, the number, or "Unknown caller"
-    uint32_t connectedTick = 0;
+    std::u16string shown;                   // the contact's name, the number, or "Unknown caller"
+    std::optional<uint32_t> connectedTick;  // the clock's tick count when it connected
   };
 
   void CreateWindows();
