@@ -3,6 +3,8 @@
 // platform.
 #include <QImage>
 
+#include "device/control/control_client.h"
+#include "platform/window_messages.h"
 #include "tests/support/programs_fixture.h"
 
 namespace orvane {
@@ -101,6 +103,11 @@ TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
   EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"Unknown caller\""})) << windows.out;
   ASSERT_EQ(Phone({"press", "end"}).exitCode, 0);
   EXPECT_TRUE(HasLine(Phone({"status"}).out, {"(withheld)", "ended (rejected)", "busy tone"}));
+  // Another process posts to a window class of the phone: the call window's
+  // call-history command opens the call log.
+  EXPECT_TRUE(device::PostToPhoneClass(root(), u"Dialog", wm::kCommand, 10002, 0));
+  EXPECT_FALSE(device::PostToPhoneClass(root(), u"NoSuchClass", wm::kCommand, 1, 0));
+  EXPECT_TRUE(HasLine(Phone({"windows"}).out, {"\"MSClog\"", "visible"}));
   // A second phone on the same folder is refused.
   const auto second = Phone({"run"});
   EXPECT_EQ(second.exitCode, 1);

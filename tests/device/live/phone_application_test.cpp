@@ -201,6 +201,25 @@ TEST_F(PhoneApplicationTest, TheShellStartsThePhoneProgramsByPath) {
   EXPECT_FALSE(shell.Execute(u"\\Program Files\\Other\\Other.exe", u""));
 }
 
+TEST_F(PhoneApplicationTest, TheScreenFollowsTheDisplayPowerAndTheRadio) {
+  device::DisplayPowerService& display = phone().services().display();
+  ASSERT_TRUE(display.SetState(DisplayPowerState::Off));
+  EXPECT_TRUE(test::WaitUntil([&] { return !phone().screen().frame().DisplayOn(); }));
+  ASSERT_TRUE(display.SetState(DisplayPowerState::On));
+  EXPECT_TRUE(test::WaitUntil([&] { return phone().screen().frame().DisplayOn(); }));
+
+  ASSERT_EQ(network().SetEquipmentState(EquipmentState::Minimum), device::NetworkResult::Ok);
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const device::TaskBarStatus status = phone().screen().status().Current();
+    return !status.radioOn && !status.registered && status.signalBars == 0;
+  }));
+  ASSERT_EQ(network().SetEquipmentState(EquipmentState::Full), device::NetworkResult::Ok);
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const device::TaskBarStatus status = phone().screen().status().Current();
+    return status.radioOn && status.registered && status.operatorName == u"CMCC";
+  }));
+}
+
 TEST(HostBinaries, ProgramFolderExecutablesMapToTheBuiltPrograms) {
   setenv("ORVANE_BIN_DIR", ORVANE_BIN_DIR, 1);
   EXPECT_TRUE(device::HostBinaryFor(u"\\Program Files\\Orvane\\Orvane.exe").filename() == "orvane");
