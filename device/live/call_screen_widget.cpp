@@ -31,10 +31,21 @@ void CallScreenWidget::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(texts.incoming ? QColor(0x2E, 0xA0, 0x43) : theme_.light.darker(120));
   painter.drawEllipse(markRect);
+  // A handset: the handle's arch with the ear and mouth pieces at its ends.
+  const QPointF centre = markRect.center();
+  const qreal radius = mark * 0.26;
   painter.setPen(QPen(theme_.accentText, theme_.Px(5.0), Qt::SolidLine, Qt::RoundCap));
   painter.setBrush(Qt::NoBrush);
-  painter.drawArc(markRect.adjusted(mark * 0.25, mark * 0.25, -mark * 0.25, -mark * 0.25), 200 * 16,
-                  140 * 16);
+  const QRectF arch(centre.x() - radius, centre.y() - radius * 0.6, 2 * radius, 2 * radius);
+  painter.drawArc(arch, 20 * 16, 140 * 16);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(theme_.accentText);
+  const qreal pad = mark * 0.13;
+  for (const qreal side : {-1.0, 1.0}) {
+    const QPointF end(centre.x() + side * radius * 0.94, arch.center().y() - radius * 0.34);
+    painter.drawRoundedRect(QRectF(end.x() - pad * 0.75, end.y(), pad * 1.5, pad * 1.1),
+                            pad * 0.4, pad * 0.4);
+  }
 
   painter.setPen(theme_.accentText);
   painter.setFont(theme_.Font(18, true));
