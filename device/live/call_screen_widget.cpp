@@ -43,8 +43,8 @@ void CallScreenWidget::paintEvent(QPaintEvent*) {
   const qreal pad = mark * 0.13;
   for (const qreal side : {-1.0, 1.0}) {
     const QPointF end(centre.x() + side * radius * 0.94, arch.center().y() - radius * 0.34);
-    painter.drawRoundedRect(QRectF(end.x() - pad * 0.75, end.y(), pad * 1.5, pad * 1.1),
-                            pad * 0.4, pad * 0.4);
+    painter.drawRoundedRect(QRectF(end.x() - pad * 0.75, end.y(), pad * 1.5, pad * 1.1), pad * 0.4,
+                            pad * 0.4);
   }
 
   painter.setPen(theme_.accentText);

@@ -198,6 +198,7 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
   Network& network = services_->network();
   WindowManager& manager = screen_->windowManager();
   const auto press = [&manager](uint8_t vk) {
+    manager.ProcessPending();  // the phone's programs have seen what happened before the key
     manager.KeyEvent(vk, 0);
     manager.KeyEvent(vk, wm::kKeyEventKeyUp);
     manager.ProcessPending();

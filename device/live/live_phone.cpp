@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "device/control/control_client.h"
 #include "device/device_paths.h"
 
 namespace orvane::device {
@@ -78,12 +79,10 @@ std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
                                             const LivePhoneStartOptions& options) {
   std::unique_ptr<LivePhone> phone(new LivePhone(device));
   phone->hostPrograms_ = options.hostPrograms;
-  if (options.listen) {
-    phone->server_ = std::make_unique<ControlServer>(
-        [raw = phone.get()](const QJsonObject& request, ControlServer::Reply reply) {
-          raw->HandleRequest(request, std::move(reply));
-        });
-    if (!phone->server_->Listen(device.root(), error)) return nullptr;
+  // One process shows a phone: a second one would share its stores.
+  if (options.listen && PhoneIsRunning(device.root())) {
+    if (error) *error = "the phone in " + device.root().string() + " is already running";
+    return nullptr;
   }
   phone->services_ = LivePhoneServices::Create(device, error, options.services);
   if (!phone->services_) return nullptr;
@@ -115,6 +114,14 @@ std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
   if (!phone->phoneApp_->Start()) {
     if (error) *error = "the phone application cannot open the phone's lines";
     return nullptr;
+  }
+  // Requests are taken once everything they reach is there.
+  if (options.listen) {
+    phone->server_ = std::make_unique<ControlServer>(
+        [raw = phone.get()](const QJsonObject& request, ControlServer::Reply reply) {
+          raw->HandleRequest(request, std::move(reply));
+        });
+    if (!phone->server_->Listen(device.root(), error)) return nullptr;
   }
   return phone;
 }

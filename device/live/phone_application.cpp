@@ -263,15 +263,17 @@ void PhoneApplication::Learn(CallHandle handle, Call& call) {
   if (!session_->GetCallInfo(handle, &info)) return;
   call.incoming = info.origin != CallOrigin::Outbound;
   call.number = call.incoming ? info.callerId : info.connectedId;
-  call.shown = call.number.empty() ? std::u16string(kUnknownCaller) : call.number;
+  std::u16string shown = call.number.empty() ? std::u16string(kUnknownCaller) : call.number;
   if (!call.number.empty()) {
     if (auto contact = FindContactByNumber(device_.records(), device_.info().Os(), call.number)) {
-      if (!contact->name.empty()) call.shown = contact->name;
+      if (!contact->name.empty()) shown = contact->name;
     }
   }
-  // The caller text is the phone's again for this call, whatever a program
-  // wrote there during the one before.
-  if (handle == Current()) windows_->SetText(callerText_, call.shown);
+  // Only news changes the caller text: a program may have written its own
+  // description there for this call.
+  if (shown == call.shown) return;
+  call.shown = std::move(shown);
+  if (handle == Current() && handle == shownCall_) windows_->SetText(callerText_, call.shown);
 }
 
 CallHandle PhoneApplication::Current() const {

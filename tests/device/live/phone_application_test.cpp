@@ -132,6 +132,11 @@ TEST_F(PhoneApplicationTest, TalkAnswersEndHangsUpAndTheTimerCounts) {
   ASSERT_TRUE(test::WaitUntil([&] { return manager().IsVisible(CallWindow()); }));
   Press(wm::kVkTalk);
   ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
+  // The phone application hears of it on its own line: its timer starts then.
+  const WindowHandle state =
+      manager().GetWindow(phone().phoneApplication().CallerTextWindow(), WindowRelation::Next);
+  ASSERT_EQ(manager().ClassName(state), u"MS_PHONE_STATE");
+  ASSERT_TRUE(test::WaitUntil([&] { return manager().Text(state) == u"Connected"; }));
   device().clock().Advance(65'000);
   // The timer shows the talking time at its next tick.
   const WindowHandle timer =
