@@ -152,6 +152,22 @@ TEST_F(PhoneApplicationTest, TalkAnswersEndHangsUpAndTheTimerCounts) {
   EXPECT_TRUE(test::WaitUntil([&] { return !manager().IsVisible(CallWindow()); }));
 }
 
+TEST_F(PhoneApplicationTest, ADiallingRequestIsPlacedAndShownUntilTheOtherSideEndsIt) {
+  ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"10086"));
+  const WindowHandle state =
+      manager().GetWindow(phone().phoneApplication().CallerTextWindow(), WindowRelation::Next);
+  ASSERT_TRUE(test::WaitUntil([&] { return manager().Text(state) == u"Calling"; }));
+  EXPECT_TRUE(manager().IsVisible(CallWindow()));
+  EXPECT_EQ(CallerText(), u"10086");
+  device().clock().Advance(2'000);
+  phone().services().timers().Sync();
+  ASSERT_TRUE(test::WaitUntil([&] { return manager().Text(state) == u"Connected"; }));
+  const auto calls = network().Status().calls;
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(network().RemoteHangup(calls[0].id), device::NetworkResult::Ok);
+  EXPECT_TRUE(test::WaitUntil([&] { return !manager().IsVisible(CallWindow()); }));
+}
+
 TEST_F(PhoneApplicationTest, EndRejectsARingingCallWhichIsForwardedAsSet) {
   ASSERT_TRUE(network().SetBusyForwarding(u"13900000000"));
   const device::CallId call = Ring(u"13800138000");
