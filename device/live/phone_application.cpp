@@ -108,9 +108,9 @@ PhoneApplication::PhoneApplication(PhoneScreen& screen, Telephony& telephony, De
       alive_(std::make_shared<bool>(true)) {}
 
 PhoneApplication::~PhoneApplication() {
-  alive_.reset();
   if (keyHook_ != 0) screen_.windowManager().RemoveKeyHook(keyHook_);
-  session_.reset();  // no further events
+  session_.reset();  // no further events: its thread is done with this object
+  alive_.reset();    // what it handed to the UI thread is dropped there
   for (WindowHandle window : {dialog_, callLog_}) {
     if (window != kNoWindow) windows_->DestroyWindow(window);
   }

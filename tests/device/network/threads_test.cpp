@@ -155,10 +155,15 @@ TEST(DispatchQueueTest, StopDropsWaitingTasksAndLaterPosts) {
 
 TEST(DispatchQueueTest, ATaskMayStopItsOwnQueue) {
   auto queue = std::make_unique<DispatchQueue>("test");
+  std::atomic<bool> stopped{false};
   std::atomic<bool> after{false};
-  queue->Post([&] { queue->Stop(); });
+  queue->Post([&] {
+    queue->Stop();  // returns at once: this task is the one running
+    stopped = true;
+  });
   queue->Post([&] { after = true; });
-  ASSERT_TRUE(test::WaitUntil([&] { return !queue->Drain(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return stopped.load(); }));
+  EXPECT_FALSE(queue->Drain()) << "a stopped queue has nothing to wait for";
   queue.reset();
   EXPECT_FALSE(after);
 }
