@@ -1,8 +1,10 @@
-// orvane: the call manager. Opens (or creates) its phone, shows the phone's
-// screen with the program's main window on it, and runs until the main
-// window is closed. A second start on the same phone hands its view
-// request to the running program and ends.
+// orvane: the call manager. Opens (or creates) its phone, shows the live
+// phone on the desktop with the program's main window on it, and runs until
+// the main window is closed. A second start on the same phone hands its
+// view request to the running program and ends.
 #include <QApplication>
+#include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,8 +15,9 @@
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
 #include "base/text.h"
+#include "device/control/control_client.h"
 #include "device/device.h"
-#include "device/screen/phone_screen.h"
+#include "device/live/live_phone.h"
 #include "imaging/qt_imaging.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/single_instance.h"
@@ -28,6 +31,39 @@ int Usage() {
             << "  --device DIR   the simulated phone's folder (default: "
             << orvane::device::Device::DefaultRoot().string() << ")\n";
   return 2;
+}
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Another process shows the phone: the running program there gets the
+// view request. 0 when it did, 1 when no program runs on that phone.
+int HandOver(orvane::device::Device& device, int viewCode) {
+  const std::filesystem::path root = device.root();
+  const orvane::Handshake handshake = orvane::SingleInstanceHandshake(
+      device.events(),
+      [&root](uint32_t message, uint64_t wParam, int64_t lParam) {
+        return orvane::device::PostToPhoneClass(root, orvane::kMainWindowClass, message, wParam,
+                                                lParam);
+      },
+      viewCode, Sleep);
+  switch (handshake.result) {
+    case orvane::HandshakeResult::Forwarded:
+      std::cout << "orvane: already running on the phone in " << root.string()
+                << "; the request went to it" << std::endl;
+      return 0;
+    case orvane::HandshakeResult::First:
+      std::cerr << "orvane: the phone in " << root.string()
+                << " is shown by another process without the program; close it and start "
+                   "orvane again\n";
+      return 1;
+    case orvane::HandshakeResult::Failed:
+      break;
+  }
+  std::cerr << "orvane: another orvane holds the phone in " << root.string()
+            << " but cannot be reached\n";
+  return 0;
 }
 
 }  // namespace
@@ -55,8 +91,11 @@ int main(int argc, char** argv) {
     std::cerr << "orvane: --device needs a folder\n";
     return 2;
   }
+  const int viewCode = orvane::ViewCodeFromCommandLine(commandLine);
 
+  const bool offscreen = orvane::device::UseOffscreenWithoutDisplay();
   QApplication app(argc, argv);
+  if (offscreen) std::cout << "orvane: no display: the phone runs offscreen" << std::endl;
   orvane::InstallQtLogSink();
   orvane::device::QtImaging imaging;  // the caller windows show contacts' pictures
   std::string error;
@@ -68,34 +107,30 @@ int main(int argc, char** argv) {
   device->UseImaging(&imaging);
   orvane::SetLanguage(
       orvane::LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
-  orvane::Platform platform = device->platform();
+  if (orvane::device::PhoneIsRunning(device->root())) return HandOver(*device, viewCode);
 
+  // The live phone runs in this process: its screen, network and phone
+  // application, with the program's windows on its screen.
+  orvane::Platform platform = device->platform();
+  std::unique_ptr<orvane::device::LivePhone> phone =
+      orvane::device::LivePhone::Start(*device, &error);
+  if (!phone) {
+    std::cerr << "orvane: the phone in " << root.string() << " cannot start: " << error << '\n';
+    return 1;
+  }
   const std::u16string programFolder = orvane::ProgramFolderOf(*platform.shell);
+  std::unique_ptr<orvane::device::ScreenWindowSystem> windows =
+      phone->FillPlatform(platform, programFolder + u"Orvane.exe");
+
   const orvane::InstallReport install =
       orvane::InstallProgramData(*platform.files, programFolder, orvane::EmbeddedProgramData());
   if (install.failed > 0) {
     std::cerr << "orvane: " << install.failed << " data files could not be installed\n";
   }
 
-  // The phone runs inside this process: its screen, with the program's
-  // windows on it.
-  auto screen = orvane::device::ShowPhoneFrame(*device);
-  auto windows = screen->WindowsFor(programFolder + u"Orvane.exe");
-  platform.windows = windows.get();
-  platform.shellUi = &screen->shell();
-
-  const int viewCode = orvane::ViewCodeFromCommandLine(commandLine);
-  const orvane::Handshake handshake = orvane::SingleInstanceHandshake(
-      platform, viewCode,
-      [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  const orvane::Handshake handshake = orvane::SingleInstanceHandshake(platform, viewCode, Sleep);
   if (handshake.result != orvane::HandshakeResult::First) {
-    if (handshake.result == orvane::HandshakeResult::Forwarded) {
-      std::cout << "orvane: already running on the phone in " << device->root().string()
-                << "; the request went to it" << std::endl;
-    } else {
-      std::cerr << "orvane: another orvane holds the phone in " << device->root().string()
-                << " but cannot be reached\n";
-    }
+    std::cerr << "orvane: another orvane holds the phone in " << root.string() << '\n';
     return 0;
   }
 
@@ -135,6 +170,6 @@ int main(int argc, char** argv) {
     close = nullptr;
   }
   windows.reset();
-  screen.reset();
+  phone.reset();
   return result;
 }

@@ -57,9 +57,10 @@ void DeviceClock::Refresh() const {
   if (refreshed_ != std::chrono::steady_clock::time_point{} && now - refreshed_ < kRefreshEvery) {
     return;
   }
-  offsetMs_ = store_.IntProperty("clock.offset_ms", 0);
-  zoneMinutes_ = static_cast<int32_t>(store_.IntProperty("clock.zone_minutes", 0));
-  sets_ = static_cast<uint64_t>(store_.IntProperty("clock.sets", 0));
+  const ClockSetting setting = store_.ReadClockSetting();
+  offsetMs_ = setting.offsetMs;
+  zoneMinutes_ = setting.zoneMinutes;
+  sets_ = setting.sets;
   refreshed_ = now;
 }
 

@@ -131,6 +131,16 @@ std::vector<NotificationInfo> DeviceNotifications::List() {
   return out;
 }
 
+int DeviceNotifications::SignalEvent(SystemEvent event) {
+  int signalled = 0;
+  for (const NotificationInfo& info : List()) {
+    if (info.kind != NotificationKind::Event || info.event != event) continue;
+    const std::u16string_view name = EventNameOf(info.target);
+    if (!name.empty() && events_.SetNamed(name)) ++signalled;
+  }
+  return signalled;
+}
+
 void DeviceNotifications::Fire(const Armed& armed) {
   const std::u16string_view name = EventNameOf(armed.target);
   if (name.empty()) {

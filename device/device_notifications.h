@@ -38,6 +38,11 @@ class DeviceNotifications : public Notifications {
   bool Remove(uint32_t handle) override;
   std::vector<NotificationInfo> List() override;
 
+  // The phone's system event happened (a desktop synchronisation ended):
+  // signals the target of every event notification registered for it, by
+  // whichever program of the phone. Returns how many targets were signalled.
+  int SignalEvent(SystemEvent event);
+
   // The clock the dispatcher follows (the device swaps in a test clock).
   void UseClock(const Clock* clock) { clock_ = clock; }
   // Test switch: registrations fail, as when the phone refuses them.

@@ -32,7 +32,19 @@ StoredDeviceInfo::StoredDeviceInfo(DeviceStore& store) {
 
 bool RecordingCallRequester::RequestMakeCall(std::u16string_view number) {
   if (fails_ || number.empty()) return false;
-  return store_.AddCallRequest(now_(), number);
+  if (!store_.AddCallRequest(now_(), number)) return false;
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(hookMutex_);
+    hook = onRequest_;
+  }
+  if (hook) hook();
+  return true;
+}
+
+void RecordingCallRequester::SetOnRequest(std::function<void()> hook) {
+  std::lock_guard lock(hookMutex_);
+  onRequest_ = std::move(hook);
 }
 
 }  // namespace orvane::device

@@ -2,7 +2,9 @@
 // the call-request log of the phone application.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "device/device_store.h"
@@ -36,18 +38,24 @@ class StoredDeviceInfo : public DeviceInfo {
   ScreenSize screen_;
 };
 
-// Records each request; the phone application of the simulated phone dials from this log.
+// Records each request; the live phone's network places the calls of this
+// log, whichever process of the phone logged them.
 class RecordingCallRequester : public CallRequester {
  public:
   RecordingCallRequester(DeviceStore& store, std::function<FileTime()> now)
       : store_(store), now_(std::move(now)) {}
   bool RequestMakeCall(std::u16string_view number) override;
   void SetFails(bool fail) { fails_ = fail; }
+  // Runs after each request this process logged, so that the live phone in
+  // this process places it at once instead of at its next look at the log.
+  void SetOnRequest(std::function<void()> hook);
 
  private:
   DeviceStore& store_;
   std::function<FileTime()> now_;
-  bool fails_ = false;
+  std::atomic<bool> fails_ = false;
+  std::mutex hookMutex_;
+  std::function<void()> onRequest_;
 };
 
 }  // namespace orvane::device

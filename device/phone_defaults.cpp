@@ -6,6 +6,7 @@
 
 #include "device/device.h"
 #include "device/device_clock.h"
+#include "device/ring_tone.h"
 
 namespace orvane::device {
 namespace {
@@ -40,7 +41,7 @@ bool SeedRegistry(Registry& reg) {
   const std::u16string ring = u"ControlPanel\\Sounds\\RingTone0";
   ok = ok && reg.CreateKey(Hive::CurrentUser, ring, nullptr) == RegResult::Ok;
   ok = ok &&
-       WriteString(reg, Hive::CurrentUser, ring, u"Sound", u"\\Windows\\Ring.wav") == RegResult::Ok;
+       WriteString(reg, Hive::CurrentUser, ring, u"Sound", kDefaultRingTonePath) == RegResult::Ok;
   ok = ok &&
        WriteStringNoTerminator(reg, Hive::CurrentUser, ring, u"Script", u"apw3r") == RegResult::Ok;
   ok = ok &&
@@ -60,6 +61,9 @@ bool SeedRegistry(Registry& reg) {
 bool InstallPhoneDefaults(Device& device, const DeviceOptions& options) {
   bool ok = true;
   for (const char16_t* folder : kFolders) ok = CreateDirectories(device.files(), folder) && ok;
+  // The ring tone the sound settings name, so that a new phone rings with a real sound.
+  const std::vector<uint8_t> ring = MakeRingToneWav();
+  ok = WriteFileAtomically(device.files(), kDefaultRingTonePath, ring.data(), ring.size()) && ok;
   DeviceStore& store = device.store();
   ok = store.SetProperty("os.major", std::to_string(options.os.major)) && ok;
   ok = store.SetProperty("os.minor", std::to_string(options.os.minor)) && ok;

@@ -77,8 +77,16 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std:
 SqliteDb* LazySqliteDb::Get() {
   if (db_) return db_.get();
   std::string error;
-  db_ = SqliteDb::Open(file_, schema_, &error);
-  if (!db_) LogDebug("orvane.device", "cannot open " + file_.string() + ": " + error);
+  auto db = SqliteDb::Open(file_, schema_, &error);
+  if (!db) {
+    LogDebug("orvane.device", "cannot open " + file_.string() + ": " + error);
+    return nullptr;
+  }
+  if (upgrade_ && !upgrade_(*db)) {
+    LogDebug("orvane.device", "cannot bring " + file_.string() + " up to date: " + db->LastError());
+    return nullptr;
+  }
+  db_ = std::move(db);
   return db_.get();
 }
 

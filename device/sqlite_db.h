@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +47,11 @@ class SqliteDb {
 // it. Not locked: the owner calls Get under its own lock.
 class LazySqliteDb {
  public:
-  LazySqliteDb(std::filesystem::path file, std::string_view schema)
-      : file_(std::move(file)), schema_(schema) {}
+  // `upgrade` runs once after the schema, to bring a file of an older layout
+  // up to date (columns added since); the open fails when it returns false.
+  LazySqliteDb(std::filesystem::path file, std::string_view schema,
+               std::function<bool(SqliteDb&)> upgrade = {})
+      : file_(std::move(file)), schema_(schema), upgrade_(std::move(upgrade)) {}
 
   // The open database; null (the reason logged) when the file cannot be
   // opened, which is tried again at the next use.
@@ -56,6 +60,7 @@ class LazySqliteDb {
  private:
   std::filesystem::path file_;
   std::string schema_;
+  std::function<bool(SqliteDb&)> upgrade_;
   std::unique_ptr<SqliteDb> db_;
 };
 

@@ -24,8 +24,15 @@ struct Handshake {
   std::shared_ptr<NamedMutex> mutex;
 };
 
+// Posts a message to the running program's main window (class "Ringlyn"),
+// wherever it runs; false when there is no such window.
+using PostToMainWindow = std::function<bool(uint32_t message, uint64_t wParam, int64_t lParam)>;
+
 // Up to five attempts; between the two looks for the running window of an
 // attempt, sleep(500) runs (the first instance may still be creating it).
+Handshake SingleInstanceHandshake(EventService& events, const PostToMainWindow& post, int viewCode,
+                                  const std::function<void(int ms)>& sleep);
+// The same on a phone whose windows this process shows.
 Handshake SingleInstanceHandshake(const Platform& platform, int viewCode,
                                   const std::function<void(int ms)>& sleep);
 

@@ -98,7 +98,9 @@ struct RadioCallInfo {
 // One notification with the data its code carries: Connect and
 // CallProgress carry `call` (type, status, address), CallerId carries
 // `params` (kRadioParamAddress) and `address`; the others carry nothing
-// beyond the code (callId where it is known).
+// beyond the code (call.callId where it is known). CallProgress comes for
+// incoming calls too (status incoming or waiting), with the caller's address
+// unless it is withheld; a withheld caller brings no CallerId.
 struct RadioNotification {
   RadioNotificationCode code = RadioNotificationCode::Ring;
   uint32_t params = 0;

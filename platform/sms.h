@@ -41,12 +41,17 @@ inline constexpr int32_t kSmsErrInvalidAddress = -2;
 inline constexpr int32_t kSmsErrNoService = -3;  // radio off or not registered
 inline constexpr int32_t kSmsErrInvalidHandle = -4;
 inline constexpr int32_t kSmsErrStoreFailed = -5;
+inline constexpr int32_t kSmsErrFailed = -6;           // the network refused the message
+inline constexpr int32_t kSmsErrInvalidArgument = -7;  // a mode or text the service does not take
 
 class SmsSession {
  public:
   virtual ~SmsSession() = default;
   // Sends the text (UTF-16, line breaks kept) to the address. On success
-  // *messageId (when given) receives the message's id in the outbox.
+  // *messageId (when given) receives the message's id in the outbox. A
+  // message that cannot be sent (bad address, no service, refused) is kept
+  // in the outbox with the reason, and its error returned. A session opened
+  // for receiving only cannot send (kSmsErrInvalidHandle).
   virtual int32_t Send(const SmsAddress& destination, std::u16string_view text,
                        const TextProviderData& provider, uint64_t* messageId) = 0;
 };
@@ -54,8 +59,9 @@ class SmsSession {
 class Sms {
  public:
   virtual ~Sms() = default;
-  // Opens the service for the provider in a mode; null with *error set
-  // when it cannot be opened. Destroying the session closes it.
+  // Opens the service for the provider in a mode (kSmsModeSend and/or
+  // kSmsModeReceive); null with *error set when it cannot be opened (an
+  // unknown provider, a mode of neither). Destroying the session closes it.
   virtual std::unique_ptr<SmsSession> Open(std::u16string_view provider, uint32_t mode,
                                            int32_t* error) = 0;
 };

@@ -100,7 +100,9 @@ struct CallInfo {
   uint32_t mediaMode = 0;
   uint32_t numOwners = 0;
   uint32_t numMonitors = 0;
-  // Empty while the network has not delivered it, or when withheld.
+  // Empty while the network has not delivered it, or when withheld. A
+  // withheld caller still brings its kCallInfoCallerId change (with this
+  // empty), so the change always tells that the network delivered all it will.
   std::u16string callerId;
   std::u16string callerName;
   // The number an outgoing call reached.
@@ -114,7 +116,8 @@ enum class LineMessage : uint32_t {
   CallState = 2,  // param1: the new CallState, param2: its detail (DisconnectMode for
                   // Disconnected), param3: the program's privilege on a call it
                   // sees for the first time (0 otherwise)
-  Reply = 12,     // param1: request id, param2: result (0 success, negative error)
+  Reply = 12,     // param1: request id, param2: result (0 success, negative error);
+                  // it follows the events of the change the request made
 };
 
 struct LineEvent {
@@ -141,6 +144,7 @@ inline constexpr int32_t kLineErrOperationFailed = -0x48;
 inline constexpr int32_t kLineErrResourceUnavailable = -0x4B;
 inline constexpr int32_t kLineErrIncompatibleApiVersion = -0x0C;
 inline constexpr int32_t kLineErrNoDevice = -0x30;
+inline constexpr int32_t kLineErrInvalidParameter = -0x32;
 
 // One program's use of telephony. Closing the session (destroying it)
 // closes its lines; its callback is never called after the destructor

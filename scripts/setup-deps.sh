@@ -13,6 +13,7 @@ packages=(
   libbz2-dev
   libssl-dev
   python3
+  xvfb
 )
 
 missing=()

@@ -40,11 +40,31 @@ TEST_F(PhoneProgramsTest, SoundsListsWhatThePhonePlayed) {
   Registry& reg = device_->registry();
   ASSERT_TRUE(StartRingPreview(reg, &device_->sounds(), u"\\Windows\\none.wav", 3));
   ASSERT_TRUE(StopRingPreview(&device_->sounds()));
+  device::EventSoundRecord ring;
+  ring.kind = device::SoundRecordKind::Ring;
+  ring.event = u"RingTone0";
+  ring.sound = u"\\Windows\\Ring.wav";
+  ring.script = u"av0pw3r";
+  ring.volume = 4;
+  ring.vibrate = true;
+  ring.playback = "PCM 22050 Hz, 1 channel, 16 bit, 1600 ms";
+  ring.call = 3;
+  ASSERT_TRUE(device_->sounds().Add(ring));
+  device::EventSoundRecord off;
+  off.kind = device::SoundRecordKind::Vibrator;
+  off.stop = true;
+  off.lengthMs = 500;
+  ASSERT_TRUE(device_->sounds().Add(off));
   const auto r = Phone({"sounds"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "play RingPreview  \\Windows\\none.wav  script av3w3r  (file missing)"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "stop RingPreview")) << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "ring  \\Windows\\Ring.wav  script av0pw3r  volume 4  vibrate  "
+                  "(PCM 22050 Hz, 1 channel, 16 bit, 1600 ms)  call 3"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "vibrator off after 500 ms")) << r.out;
 }
 
 }  // namespace

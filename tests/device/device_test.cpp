@@ -6,6 +6,9 @@
 
 #include "base/text.h"
 
+#include "device/ring_tone.h"
+#include "base/wav.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"
 
@@ -34,6 +37,34 @@ TEST(Device, ANewDeviceLooksLikeAFactoryFreshPhone) {
   EXPECT_EQ(ProgramFolderOf(d.shell()), u"\\Program Files\\Orvane\\");
   EXPECT_EQ(d.shell().SpecialFolderPath(SpecialFolder::StartMenu), u"\\Windows\\Start Menu");
   EXPECT_EQ(d.shell().SpecialFolderPath(SpecialFolder::AppData), u"\\Application Data");
+}
+
+TEST(Device, ANewPhoneRingsWithARealRingTone) {
+  test::TestDevice phone;
+  Device& d = phone.device();
+  EXPECT_EQ(
+      ReadString(d.registry(), Hive::CurrentUser, u"ControlPanel\\Sounds\\RingTone0", u"Sound"),
+      kDefaultRingTonePath);
+  const auto bytes = ReadWholeFile(d.files(), kDefaultRingTonePath);
+  ASSERT_TRUE(bytes);
+  std::string error;
+  const auto info = ParseWav(*bytes, &error);
+  ASSERT_TRUE(info) << error;
+  EXPECT_TRUE(info->canonical);
+  EXPECT_EQ(info->format.bitsPerSample, 16);
+  EXPECT_EQ(info->DurationMs(), 1600u);
+
+  // An independent reader agrees, and finds a tone and not silence.
+  const auto python = test::RunProgram(
+      "/usr/bin/python3",
+      {"-c",
+       "import sys, wave, array\nw = wave.open(sys.argv[1])\n"
+       "s = array.array('h', w.readframes(w.getnframes()))\n"
+       "print(w.getnframes(), w.getframerate(), w.getnchannels(), w.getsampwidth(), "
+       "max(abs(x) for x in s) > 10000, s[0] == 0)",
+       d.files().HostPath(kDefaultRingTonePath).string()});
+  ASSERT_EQ(python.exitCode, 0) << python.err;
+  EXPECT_EQ(python.out, "35280 22050 1 2 True True\n");
 }
 
 TEST(Device, CreationOptionsStickAndReopeningKeepsThem) {

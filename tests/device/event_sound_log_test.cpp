@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "base/wav.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -81,6 +84,64 @@ TEST_F(EventSoundLogTest, TheRecordsAreSharedByEveryProcessOfThePhone) {
   const auto records = other->sounds().Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].playback, "no sound file set");
+}
+
+TEST_F(EventSoundLogTest, RingsVibrationsAndPlaybacksKeepTheirOwnColumns) {
+  device::EventSoundRecord ring;
+  ring.kind = device::SoundRecordKind::Ring;
+  ring.utc = 42;
+  ring.event = u"RingTone0";
+  ring.sound = u"\\Windows\\Ring.wav";
+  ring.script = u"av0pw3r";
+  ring.volume = 4;
+  ring.vibrate = true;
+  ring.call = 9;
+  ASSERT_TRUE(sounds().Add(ring));
+  device::EventSoundRecord off;
+  off.kind = device::SoundRecordKind::Vibrator;
+  off.event = u"Vibrator";
+  off.stop = true;
+  off.lengthMs = 500;
+  ASSERT_TRUE(sounds().Add(off));
+  const auto records = phone_.OpenAgain()->sounds().Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].kind, device::SoundRecordKind::Ring);
+  EXPECT_EQ(records[0].volume, 4u);
+  EXPECT_EQ(records[0].vibrate, true);
+  EXPECT_EQ(records[0].call, 9u);
+  EXPECT_FALSE(records[0].lengthMs);
+  EXPECT_EQ(records[1].kind, device::SoundRecordKind::Vibrator);
+  EXPECT_EQ(records[1].lengthMs, 500u);
+  EXPECT_FALSE(records[1].volume);
+}
+
+TEST(EventSoundLogUpgrade, RowsOfTheFirstLayoutReadAsEventSounds) {
+  test::TempDir dir;
+  const auto file = dir.path() / "old.sqlite";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE event_sounds(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                         "utc INTEGER NOT NULL, event TEXT NOT NULL, stop INTEGER NOT NULL, "
+                         "sound TEXT NOT NULL, script TEXT NOT NULL, playback TEXT NOT NULL, "
+                         "playable INTEGER NOT NULL);"
+                         "INSERT INTO event_sounds(utc, event, stop, sound, script, playback, "
+                         "playable) VALUES(7, 'RingPreview', 0, 'a.wav', 'p', 'file missing', 0);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  test::TestDevice phone;
+  auto log = std::make_unique<device::EventSoundLog>(file, phone.registry(), phone.files(),
+                                                     [] { return FileTime{8}; });
+  ASSERT_TRUE(log->PlayEventSound(u"RingPreview", 0));
+  const auto records = log->Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].kind, device::SoundRecordKind::EventSound);
+  EXPECT_EQ(records[0].sound, u"a.wav");
+  EXPECT_EQ(records[0].utc, 7u);
+  EXPECT_FALSE(records[0].volume);
+  EXPECT_EQ(records[1].utc, 8u);
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+#include "device/live/live_phone.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include "base/ascii.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "device/control/control_client.h"
+#include "device/device_paths.h"
+
+namespace orvane::device {
+namespace {
+
+constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
+
+struct HostProgram {
+  const char16_t* executable;
+  const char* binary;
+};
+constexpr HostProgram kHostPrograms[] = {
+    {u"Orvane.exe", "orvane"},
+    {u"Freshgate.exe", "freshgate"},
+};
+
+std::filesystem::path RunningBinaryFolder() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
+
+// Splits a command line into words; a word in double quotes may hold spaces.
+QStringList SplitArguments(std::u16string_view arguments) {
+  return QProcess::splitCommand(QString::fromStdU16String(std::u16string(arguments)));
+}
+
+}  // namespace
+
+std::filesystem::path HostBinaryFor(std::u16string_view devicePath) {
+  const std::u16string_view folder(kProgramFolder);
+  if (devicePath.size() <= folder.size() ||
+      !EqualsIgnoreCase(devicePath.substr(0, folder.size()), folder)) {
+    return {};
+  }
+  const std::u16string_view name = devicePath.substr(folder.size());
+  for (const HostProgram& program : kHostPrograms) {
+    if (!EqualsIgnoreCase(name, program.executable)) continue;
+    std::vector<std::filesystem::path> candidates;
+    if (const char* bin = std::getenv("ORVANE_BIN_DIR"); bin && *bin) {
+      candidates.push_back(std::filesystem::path(bin) / program.binary);
+      candidates.push_back(std::filesystem::path(bin) / "app" / program.binary);
+      candidates.push_back(std::filesystem::path(bin) / "update" / program.binary);
+    }
+    const std::filesystem::path here = RunningBinaryFolder();
+    if (!here.empty()) {
+      candidates.push_back(here / program.binary);
+      candidates.push_back(here.parent_path() / "app" / program.binary);
+      candidates.push_back(here.parent_path() / "update" / program.binary);
+    }
+    for (const auto& candidate : candidates) {
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+  }
+  return {};
+}
+
+bool UseOffscreenWithoutDisplay() {
+  if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    return false;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  return true;
+}
+
+std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
+                                            const LivePhoneStartOptions& options) {
+  std::unique_ptr<LivePhone> phone(new LivePhone(device));
+  phone->hostPrograms_ = options.hostPrograms;
+  // One process shows a phone: a second one would share its stores.
+  if (options.listen && PhoneIsRunning(device.root())) {
+    if (error) *error = "the phone in " + device.root().string() + " is already running";
+    return nullptr;
+  }
+  phone->services_ = LivePhoneServices::Create(device, error, options.services);
+  if (!phone->services_) return nullptr;
+  phone->screen_ = ShowPhoneFrame(device);
+  PhoneScreen& screen = *phone->screen_;
+  WindowManager& manager = screen.windowManager();
+
+  screen.SetLauncher([raw = phone.get()](std::u16string_view path, std::u16string_view arguments) {
+    return raw->Launch(path, arguments);
+  });
+  screen.SetRingHandler([raw = phone.get()](const TestCall& call) {
+    Network::IncomingCall incoming;
+    incoming.number = call.number;
+    incoming.withheld = call.withheld;
+    std::string ringError;
+    if (raw->services_->network().Ring(incoming, &ringError) == 0) {
+      LogDebug("orvane.live", "test call: " + ringError);
+    }
+  });
+  phone->services_->SetPlayerPost(
+      [&manager](uint32_t window, uint32_t message, uint64_t wParam, int64_t lParam) {
+        return manager.Post(window, message, wParam, lParam);
+      });
+  phone->WatchNetwork();
+
+  phone->phoneApp_ =
+      std::make_unique<PhoneApplication>(screen, phone->services_->telephony(), device);
+  phone->messaging_ = std::make_unique<MessagingApplication>(screen, phone->services_->sms());
+  if (!phone->phoneApp_->Start()) {
+    if (error) *error = "the phone application cannot open the phone's lines";
+    return nullptr;
+  }
+  // Requests are taken once everything they reach is there.
+  if (options.listen) {
+    phone->server_ = std::make_unique<ControlServer>(
+        [raw = phone.get()](const QJsonObject& request, ControlServer::Reply reply) {
+          raw->HandleRequest(request, std::move(reply));
+        });
+    if (!phone->server_->Listen(device.root(), error)) return nullptr;
+  }
+  return phone;
+}
+
+LivePhone::~LivePhone() {
+  alive_.reset();
+  if (server_) server_->Close();
+  for (Flusher& flusher : flushers_) flusher.thread.join();
+  if (services_ && radioWatch_ != 0) services_->Unwatch(radioWatch_);
+  if (services_ && displayObserver_ != 0) services_->display().RemoveObserver(displayObserver_);
+  messaging_.reset();
+  phoneApp_.reset();
+  if (services_) services_->SetPlayerPost({});
+  screen_.reset();
+  services_.reset();
+  server_.reset();
+}
+
+void LivePhone::WatchNetwork() {
+  PhoneScreen* screen = screen_.get();
+  screen->status().SetProvider([this] {
+    std::lock_guard lock(statusMutex_);
+    return taskBar_;
+  });
+  radioWatch_ = services_->WatchRadio([this, screen](const RadioStatus& radio) {
+    {
+      std::lock_guard lock(statusMutex_);
+      taskBar_.radioOn = radio.equipment == EquipmentState::Full;
+      taskBar_.registered = radio.InService();
+      taskBar_.signalBars = radio.InService() ? radio.signalBars : 0;
+      taskBar_.operatorName = radio.InService() ? radio.network.shortName : u"No service";
+    }
+    screen->status().Changed();
+  });
+  displayObserver_ = services_->display().AddObserver(
+      [screen](DisplayPowerState state) { screen->SetDisplayOn(state == DisplayPowerState::On); });
+}
+
+bool LivePhone::Launch(std::u16string_view path, std::u16string_view arguments) {
+  if (EqualsIgnoreCase(path, kPhoneProgram)) return phoneApp_->Start();
+  if (IsMessagingProgramPath(path)) return messaging_->Start(arguments);
+  if (hostPrograms_) return hostPrograms_(path, arguments);
+  const std::filesystem::path binary = HostBinaryFor(path);
+  if (binary.empty()) return false;
+  QStringList words{QStringLiteral("--device"), QString::fromStdString(device_.root().string())};
+  words += SplitArguments(arguments);
+  return QProcess::startDetached(QString::fromStdString(binary.string()), words);
+}
+
+std::unique_ptr<ScreenWindowSystem> LivePhone::FillPlatform(Platform& platform,
+                                                            std::u16string_view program) {
+  services_->FillPlatform(platform);
+  auto windows = screen_->WindowsFor(program);
+  platform.windows = windows.get();
+  platform.shellUi = &screen_->shell();
+  return windows;
+}
+
+void LivePhone::AnswerAfterFlush(ControlServer::Reply reply, std::function<QJsonObject()> make) {
+  // Threads of earlier answers that have finished are joined here.
+  std::erase_if(flushers_, [](Flusher& flusher) {
+    if (!flusher.done->load()) return false;
+    flusher.thread.join();
+    return true;
+  });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, reply = std::move(reply), make = std::move(make), done,
+                      alive = std::weak_ptr<bool>(alive_)]() mutable {
+    services_->Flush();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [reply = std::move(reply), make = std::move(make), alive]() {
+          if (!alive.lock()) {
+            reply(ControlError("the phone is shutting down"));
+            return;
+          }
+          reply(make());
+        },
+        Qt::QueuedConnection);
+    *done = true;
+  });
+  flushers_.push_back({std::move(thread), std::move(done)});
+}
+
+}  // namespace orvane::device

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A smoke run of the live phone on a real X server (Xvfb, Qt's xcb platform):
+# shows a phone with orvane-phone run, rings it, takes a screenshot, checks
+# the call window and hangs up. Usage: xvfb-smoke.sh BUILD_DIR [SCREENSHOT.png]
+set -euo pipefail
+if [ "${ORVANE_IN_XVFB:-}" != 1 ]; then
+  ORVANE_IN_XVFB=1 exec xvfb-run -a "$0" "$@"
+fi
+build="${1:?usage: xvfb-smoke.sh BUILD_DIR [SCREENSHOT.png]}"
+shot="${2:-}"
+work="$(mktemp -d)"
+phone_pid=""
+cleanup() {
+  if [ -n "$phone_pid" ]; then kill "$phone_pid" 2>/dev/null || true; wait "$phone_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+phone="$build/phone/orvane-phone"
+dev="$work/phone"
+
+run_phone() {
+  export QT_QPA_PLATFORM=xcb
+  "$phone" --device "$dev" run > "$work/run.log" 2>&1 &
+  phone_pid=$!
+  for _ in $(seq 100); do
+    if "$phone" --device "$dev" status > /dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  "$phone" --device "$dev" ring 13800138000 | grep -q offering
+  "$phone" --device "$dev" windows > "$work/windows.txt"
+  grep -q '"Dialog"  "Phone".*visible' "$work/windows.txt"
+  grep -q '"MS_PHONE_TEXT"  "13800138000"' "$work/windows.txt"
+  "$phone" --device "$dev" screenshot "$work/ringing.png"
+  [ -s "$work/ringing.png" ]
+  if [ -n "$shot" ]; then cp "$work/ringing.png" "$shot"; fi
+  "$phone" --device "$dev" hangup | grep -q rejected
+  kill "$phone_pid"
+  wait "$phone_pid"
+  phone_pid=""
+  echo "xvfb smoke: 1 passed, 0 failed"
+}
+
+run_phone

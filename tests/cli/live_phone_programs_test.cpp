@@ -1,0 +1,166 @@
+// orvane-phone against a running phone, across processes: orvane showing
+// the phone, and a phone shown by "orvane-phone run", both on the offscreen
+// platform.
+#include <QImage>
+
+#include "device/control/control_client.h"
+#include "platform/window_messages.h"
+#include "tests/support/programs_fixture.h"
+
+namespace orvane {
+namespace {
+
+class LivePhoneProgramsTest : public test::ProgramsFixture {
+ protected:
+  // Starts a program that shows the phone and waits until it answers.
+  void Show(const std::string& program, std::vector<std::string> args,
+            const std::string& runningText) {
+    args.insert(args.begin(), {"--device", device()});
+    shown_ = std::make_unique<test::BackgroundProgram>(test::BuiltProgram(program), args);
+    ASSERT_TRUE(shown_->WaitForOutput(runningText));
+    ASSERT_EQ(Phone({"status"}).exitCode, 0);
+  }
+  void TearDown() override {
+    if (shown_) {
+      EXPECT_EQ(shown_->Stop(), 0);
+    }
+  }
+  // The line of `windows` that holds all the parts.
+  static bool HasLine(const std::string& text, std::initializer_list<std::string> parts) {
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(start, end - start);
+      bool all = true;
+      for (const std::string& part : parts) all = all && Has(line, part);
+      if (all) return true;
+      start = end + 1;
+    }
+    return false;
+  }
+
+  std::unique_ptr<test::BackgroundProgram> shown_;
+};
+
+TEST_F(LivePhoneProgramsTest, ACallOnOrvanesPhoneFromRingToTheCallLog) {
+  Show("app/orvane", {}, "running on the phone");
+  const auto ring = Phone({"ring", "13800138000"});
+  ASSERT_EQ(ring.exitCode, 0) << ring.err;
+  auto status = Phone({"status"});
+  EXPECT_TRUE(HasLine(status.out, {"incoming", "13800138000", "offering", "caller hears: ringing"}))
+      << status.out;
+  EXPECT_TRUE(HasLine(status.out, {"ringing: call 1"})) << status.out;
+
+  const auto windows = Phone({"windows"});
+  EXPECT_TRUE(HasLine(windows.out, {"\"Dialog\"", "\"Phone\"", "visible", "cprog.exe"}))
+      << windows.out;
+  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"13800138000\""})) << windows.out;
+  EXPECT_TRUE(HasLine(windows.out, {"\"HHTaskBar\"", "top-most"})) << windows.out;
+
+  const std::string shot = (dir_.path() / "ringing.png").string();
+  ASSERT_EQ(Phone({"screenshot", shot}).exitCode, 0);
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_EQ(image.size(), QSize(240, 320));
+
+  const auto answer = Phone({"answer"});
+  ASSERT_EQ(answer.exitCode, 0) << answer.err;
+  EXPECT_TRUE(Has(answer.out, "connected")) << answer.out;
+  ASSERT_EQ(Phone({"clock", "shift", "0"}).exitCode, 0);
+  const auto ended = Phone({"remote-hangup"});
+  ASSERT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_TRUE(Has(ended.out, "ended by the other side")) << ended.out;
+
+  const auto log = Phone({"log"});
+  EXPECT_TRUE(HasLine(log.out, {"incoming answered", "13800138000", " s"})) << log.out;
+  EXPECT_EQ(Phone({"answer"}).err, "error: no call is ringing\n");
+}
+
+TEST_F(LivePhoneProgramsTest, ARejectedCallGoesToTheBusyForwardingNumber) {
+  Show("app/orvane", {}, "running on the phone");
+  ASSERT_EQ(Phone({"forwarding", "set", "busy", "13800000000"}).exitCode, 0);
+  ASSERT_EQ(Phone({"ring", "13912345678"}).exitCode, 0);
+  const auto hangup = Phone({"hangup"});
+  ASSERT_EQ(hangup.exitCode, 0) << hangup.err;
+  const auto status = Phone({"status"});
+  EXPECT_TRUE(HasLine(status.out, {"13912345678", "ended (rejected)", "the number does not exist",
+                                   "-> 13800000000"}))
+      << status.out;
+  EXPECT_TRUE(Has(status.out, "forwarding (busy): 13800000000")) << status.out;
+  EXPECT_TRUE(HasLine(Phone({"log"}).out, {"missed (rejected)", "13912345678"}));
+  ASSERT_EQ(Phone({"forwarding", "clear"}).exitCode, 0);
+  EXPECT_TRUE(Has(Phone({"status"}).out, "forwarding (busy): none"));
+}
+
+TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
+  Show("phone/orvane-phone", {"run"}, "is running");
+  ASSERT_EQ(Phone({"ring", "--withheld", "--give-up-after", "60"}).exitCode, 0);
+  const std::string shot = (dir_.path() / "withheld.png").string();
+  ASSERT_EQ(Phone({"screenshot", shot}).exitCode, 0);
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  const auto windows = Phone({"windows"});
+  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"Unknown caller\""})) << windows.out;
+  ASSERT_EQ(Phone({"press", "end"}).exitCode, 0);
+  EXPECT_TRUE(HasLine(Phone({"status"}).out, {"(withheld)", "ended (rejected)", "busy tone"}));
+  // Another process posts to a window class of the phone: the call window's
+  // call-history command opens the call log.
+  EXPECT_TRUE(device::PostToPhoneClass(root(), u"Dialog", wm::kCommand, 10002, 0));
+  EXPECT_FALSE(device::PostToPhoneClass(root(), u"NoSuchClass", wm::kCommand, 1, 0));
+  EXPECT_TRUE(HasLine(Phone({"windows"}).out, {"\"MSClog\"", "visible"}));
+  // A second phone on the same folder is refused.
+  const auto second = Phone({"run"});
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_TRUE(Has(second.err, "is already running")) << second.err;
+}
+
+TEST_F(LivePhoneProgramsTest, BadInputIsRefusedWithAReason) {
+  Show("phone/orvane-phone", {"run"}, "is running");
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string error;
+  } cases[] = {
+      {{"ring"}, 2, "usage:"},
+      {{"ring", "call me"}, 1, "error:"},
+      {{"ring", "13800138000", "--line", "3"}, 1, "no line 3"},
+      {{"ring", "13800138000", "--give-up-after", "soon"}, 1, "needs a number"},
+      {{"press", "home"}, 1, "no such key"},
+      {{"tap", "240", "10"}, 1, "outside the screen"},
+      {{"forwarding", "set", "busy", "nobody"}, 1, "not a number"},
+      {{"forwarding", "set"}, 2, "usage:"},
+      {{"remote-hangup"}, 1, "no call is in progress"},
+      {{"hangup"}, 1, "no call is in progress"},
+      {{"remote-hangup", "x"}, 1, "not a call id"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Phone(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.err;
+    EXPECT_TRUE(Has(r.err, c.error)) << c.args[0] << ": " << r.err;
+  }
+}
+
+TEST_F(LivePhoneProgramsTest, CommandsNeedARunningPhone) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"ring", "13800138000"},
+                                             {"answer"},
+                                             {"hangup"},
+                                             {"remote-hangup"},
+                                             {"press", "talk"},
+                                             {"tap", "1", "1"},
+                                             {"status"},
+                                             {"forwarding", "clear"},
+                                             {"windows"},
+                                             {"screenshot", "x.png"}}) {
+    const auto r = Phone(args);
+    EXPECT_EQ(r.exitCode, 1) << args[0];
+    EXPECT_EQ(r.err, "error: the phone in " + device() + " is not running\n") << args[0];
+  }
+  // The stores are read without it.
+  EXPECT_EQ(Phone({"log"}).out, "no calls\n");
+  EXPECT_EQ(Phone({"sms"}).out, "no messages\n");
+}
+
+}  // namespace
+}  // namespace orvane
