@@ -160,9 +160,15 @@ bool MainWindow::OnCreate() {
 }
 
 void MainWindow::OpenLines() {
-  if (!platform_.telephony) return;
+  if (!platform_.telephony) {
+    LogDebug("orvane.telephony", "the phone has no telephony: calls are not watched");
+    return;
+  }
   telephony_ = platform_.telephony->Initialize(kMainWindowClass, lineMonitor_.get());
-  if (!telephony_) return;  // no call monitoring: the program runs on
+  if (!telephony_) {
+    LogDebug("orvane.telephony", "telephony refused the program: calls are not watched");
+    return;  // no call monitoring: the program runs on
+  }
   lineMonitor_->SetSession(telephony_.get());
   const uint32_t devices = telephony_->DeviceCount();
   for (uint32_t device = 0; device < devices; ++device) {
@@ -174,6 +180,8 @@ void MainWindow::OpenLines() {
     lines_.push_back(line);
     if (lines_.size() == 1) modes_->SetLine(telephony_.get(), line);
   }
+  LogDebug("orvane.telephony",
+           std::to_string(lines_.size()) + " of " + std::to_string(devices) + " lines open");
 }
 
 void MainWindow::CloseLines() {

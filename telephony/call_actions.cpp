@@ -42,10 +42,21 @@ void CallActions::HandleCallerNumber(std::u16string_view number, CallHandle call
   std::u16string cleaned(number);
   c_.rules->ClassifyNumber(&cleaned, &match);
   match.number = cleaned;
+  LogDebug("orvane.calls", "caller " + ToUtf8(cleaned) + ": " + DescribeDecidingRule(match.rule));
   {
     std::lock_guard lock(matchMutex_);
     match_ = match;
   }
+  // The program's own history keeps every call it classified with the rule
+  // that decided, so a user can always see why a call rang or was blocked.
+  const bool hangsUp =
+      match.actions && match.actions->Has(kSlotPhoneAction) &&
+      match.actions->Code(kSlotPhoneAction) != static_cast<char16_t>(PhoneAction::Answer);
+  AddMissedEntry(match.number,
+                 match.contact ? match.contact->name : LookupContactName(match.number), match.rule,
+                 hangsUp ? kCallMissed : kCallIncoming);
+  if (c_.host) c_.host->RefreshHistoryWindow();
+  if (!match.actions) return;  // no rule applies
   const ActionSlots& slots = *match.actions;
   if (slots.Has(kSlotPhoneAction)) {
     RunSlotOnMatch(kSlotPhoneAction, call, match);
@@ -78,8 +89,8 @@ void CallActions::RunSlotOnMatch(int index, CallHandle call, const CallMatch& ma
   const ActionSlots& slots = *match.actions;
   switch (index) {
     case kSlotPhoneAction: {
-      const std::u16string* text = slots.Text(kSlotPhoneAction);
-      if (!text || text->empty()) return;
+      // An empty text is code 0, hang up (the blacklist's default).
+      if (!slots.Text(kSlotPhoneAction)) return;
       switch (slots.Code(kSlotPhoneAction)) {
         case static_cast<char16_t>(PhoneAction::HangUp):
           SilenceRing();
@@ -213,12 +224,12 @@ std::u16string CallActions::LookupContactName(std::u16string_view number) {
 }
 
 void CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view name,
-                                 const DecidingRule& rule) {
+                                 const DecidingRule& rule, int kind) {
   if (!c_.callLog || !c_.platform.clock) return;
   CallEntry entry;
   entry.start = entry.end = c_.platform.clock->NowUtc();
-  entry.kind = kCallMissed;
-  entry.connected = false;
+  entry.kind = kind;
+  entry.connected = kind != kCallMissed;  // the flags know no unconnected incoming call
   entry.number = number;
   entry.name = name;
   entry.reason = HistoryReason(rule);

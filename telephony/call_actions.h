@@ -115,8 +115,9 @@ class CallActions {
   void RunSlotOnMatch(int index, CallHandle call, const CallMatch& match);
   void AnswerThenHangUp(CallHandle call);
   void QueueReply(const CallMatch& match);
+  // Adds the call to the program's own history (missed unless kind says).
   void AddMissedEntry(std::u16string_view number, std::u16string_view name,
-                      const DecidingRule& rule);
+                      const DecidingRule& rule, int kind = kCallMissed);
   std::u16string LookupContactName(std::u16string_view number);
   void SilenceRing();
 

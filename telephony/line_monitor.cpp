@@ -29,6 +29,9 @@ std::u16string CallIdText(std::u16string_view id) {
 }
 
 void LineMonitor::OnLineEvent(const LineEvent& event) {
+  LogDebug("orvane.telephony", "line event " + std::to_string(static_cast<int>(event.message)) +
+                                   " call " + std::to_string(event.call) + " " +
+                                   std::to_string(event.param1));
   switch (event.message) {
     case LineMessage::CallInfo:
       OnCallInfo(event);
@@ -84,8 +87,12 @@ void LineMonitor::SilenceRing() {
 
 bool LineMonitor::DropCall(CallHandle call) {
   if (!session_ || !tracking_.rejected.Add(call)) return false;
-  session_->SetCallPrivilege(call, kPrivilegeOwner);
-  session_->Drop(call);
+  const int32_t owner = session_->SetCallPrivilege(call, kPrivilegeOwner);
+  const int32_t drop = session_->Drop(call);
+  if (owner < 0 || drop < 0) {
+    LogDebug("orvane.telephony", "dropping call " + std::to_string(call) + " failed: " +
+                                     std::to_string(owner) + ", " + std::to_string(drop));
+  }
   return true;
 }
 
