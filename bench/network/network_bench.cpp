@@ -114,7 +114,10 @@ void BM_RingToRadioCallerId(benchmark::State& state) {
   RingToCallerId(state, Path::Radio);
 }
 
-BENCHMARK(BM_RingToTelephonyCallerId)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RingToTelephonyCallerId)
+    ->UseManualTime()
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RingToRadioCallerId)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

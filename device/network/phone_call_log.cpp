@@ -1,7 +1,7 @@
 #include "device/network/phone_call_log.h"
 
-#include "device/network/contact_numbers.h"
 #include "base/log.h"
+#include "device/network/contact_numbers.h"
 
 namespace orvane::device {
 namespace {

@@ -1,7 +1,7 @@
 #include "device/network/radio_service.h"
 
-#include "device/network/dispatch_queue.h"
 #include "base/log.h"
+#include "device/network/dispatch_queue.h"
 
 namespace orvane::device {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "device/network/dispatch_queue.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "device/network/dispatch_queue.h"
 
 namespace orvane::device {
 namespace {

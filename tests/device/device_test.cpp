@@ -6,8 +6,8 @@
 
 #include "base/text.h"
 
-#include "device/ring_tone.h"
 #include "base/wav.h"
+#include "device/ring_tone.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"
