@@ -106,7 +106,6 @@ int main(int argc, char** argv) {
 
   const int result = app.exec();
   settings.reset();  // writes every setting back
-  contacts = {};
   windows.reset();
   phone.reset();
   return result;
