@@ -224,6 +224,18 @@ TEST_F(PhoneApplicationTest, TheShellStartsThePhoneProgramsByPath) {
   EXPECT_FALSE(shell.Execute(u"\\Program Files\\Other\\Other.exe", u""));
 }
 
+TEST_F(PhoneApplicationTest, TheFramesTestCallMenuRingsThePhone) {
+  device::TestCallDialog* dialog = phone().screen().frame().OpenTestCallDialog();
+  dialog->SetNumber(QStringLiteral("13800138000"));
+  ASSERT_TRUE(dialog->CanRing());
+  dialog->accept();
+  ASSERT_TRUE(test::WaitUntil([&] { return manager().IsVisible(CallWindow()); }));
+  EXPECT_EQ(CallerText(), u"13800138000");
+  const auto calls = network().Status().calls;
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].phase(), CallPhase::Offering);
+}
+
 TEST_F(PhoneApplicationTest, TheScreenFollowsTheDisplayPowerAndTheRadio) {
   device::DisplayPowerService& display = phone().services().display();
   ASSERT_TRUE(display.SetState(DisplayPowerState::Off));
