@@ -45,6 +45,7 @@ class BenchDirectory : public ContactDirectory {
     std::lock_guard lock(mutex_);
     for (Contact& c : contacts_) visit(c);
   }
+  bool SourceRead(int32_t) override { return true; }
 
  private:
   std::recursive_mutex mutex_;

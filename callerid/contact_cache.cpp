@@ -121,6 +121,7 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   LoadPinyin();
 
   ReadContactStore();
+  if (!keepSim) simRead_ = false;
   for (ContactPtr& c : kept) {
     Contact& sim = *contacts_.emplace_back(std::move(c));
     Admit(sim);
@@ -129,7 +130,7 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
     sim.flags &= ~kNumberBits;
     for (const ContactNumber& n : numbers) AddContactNumber(sim, n.type, n.number);
   }
-  if (withSim) ReadSim();
+  if (withSim) simRead_ = ReadSim();
 
   for (ContactPtr& c : contacts_) Spell(*c);
   std::stable_sort(contacts_.begin(), contacts_.end(),
@@ -141,6 +142,7 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
 
 void ContactCache::ReadContactStore() {
   storeProblem_.clear();
+  storeRead_ = false;
   if (Platform5()) {
     RecordDatabase* db = Database();
     if (!db) {
@@ -157,6 +159,7 @@ void ContactCache::ReadContactStore() {
         contacts_.push_back(std::move(c));
       }
     }
+    storeRead_ = true;
     return;
   }
   auto session = platform_.contacts ? platform_.contacts->Logon() : nullptr;
@@ -174,6 +177,7 @@ void ContactCache::ReadContactStore() {
     Index(*c);
     contacts_.push_back(std::move(c));
   }
+  storeRead_ = true;
 }
 
 void ContactCache::RefreshSimEntries() {
@@ -185,7 +189,7 @@ void ContactCache::RefreshSimEntries() {
   }
   std::erase_if(contacts_, [](const ContactPtr& c) { return (c->flags & kContactSimEntry) != 0; });
   const size_t first = contacts_.size();
-  ReadSim();
+  simRead_ = ReadSim();
   std::vector<ContactPtr> read(std::make_move_iterator(contacts_.begin() + first),
                                std::make_move_iterator(contacts_.end()));
   contacts_.resize(first);
@@ -196,14 +200,17 @@ void ContactCache::RefreshSimEntries() {
   if (linker_) linker_->LinkContacts(true);
 }
 
-void ContactCache::ReadSim() {
+bool ContactCache::ReadSim() {
   auto sim = platform_.sim ? platform_.sim->Open() : nullptr;
   if (!sim) {
     LogDebug("orvane.contacts", "the SIM cannot be read");
-    return;
+    return false;
   }
   const auto range = sim->IndexRange(kSimPhoneBookStorage);
-  if (!range) return;
+  if (!range) {
+    LogDebug("orvane.contacts", "the SIM has no phone book to read");
+    return false;
+  }
   for (int index = range->low; index <= range->high; ++index) {
     const auto entry = sim->Read(kSimPhoneBookStorage, index);
     if (!entry) continue;
@@ -218,6 +225,7 @@ void ContactCache::ReadSim() {
     AddContactNumber(*c, kNumberMobile, entry->number);
     contacts_.push_back(std::move(c));
   }
+  return true;
 }
 
 ContactCache::ContactPtr ContactCache::ContactFromRecord(RecordId record,
@@ -431,6 +439,11 @@ Contact* ContactCache::FindContactByNumber(std::u16string_view cleaned, int leng
 void ContactCache::ForEachContact(const std::function<void(Contact&)>& visit) {
   std::lock_guard lock(mutex_);
   for (const ContactPtr& c : contacts_) visit(*c);
+}
+
+bool ContactCache::SourceRead(int32_t id) {
+  std::lock_guard lock(mutex_);
+  return id < 0 ? simRead_ : storeRead_;
 }
 
 bool ContactCache::RefreshContact(int32_t id, int32_t pictureId) {

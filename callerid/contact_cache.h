@@ -44,6 +44,7 @@ class ContactCache : public ContactDirectory {
   std::recursive_mutex& Lock() override { return mutex_; }
   Contact* FindContactByNumber(std::u16string_view cleaned, int length) override;
   void ForEachContact(const std::function<void(Contact&)>& visit) override;
+  bool SourceRead(int32_t id) override;
 
   void SetLinker(ContactLinker* linker);
   // Reads through this handle of the contacts database (the program's
@@ -108,7 +109,8 @@ class ContactCache : public ContactDirectory {
   bool Platform5() const;
   RecordDatabase* Database();
   void ReadContactStore();
-  void ReadSim();
+  // False when the SIM's phone book could not be read.
+  bool ReadSim();
   // Gives a contact entering the cache its place in the load order.
   void Admit(Contact& contact);
   void Forget(const Contact& contact);
@@ -147,6 +149,11 @@ class ContactCache : public ContactDirectory {
   bool pinyinLoaded_ = false;
   std::string pinyinProblem_;
   std::string storeProblem_;
+  // Whether the contacts in the cache are all the contact store has, and all
+  // the SIM has (its entries read, or kept from a read). Neither before the
+  // first load.
+  bool storeRead_ = false;
+  bool simRead_ = false;
   RecordDatabase* usedDatabase_ = nullptr;
   std::unique_ptr<RecordDatabase> ownDatabase_;
 };

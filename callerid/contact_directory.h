@@ -27,6 +27,12 @@ class ContactDirectory {
 
   // Visits every contact in the directory's order.
   virtual void ForEachContact(const std::function<void(Contact&)>& visit) = 0;
+
+  // Whether the last load read where contacts of this identifier come from:
+  // the SIM for negative identifiers, the contact store for the others.
+  // When it could not, a contact the directory lacks may still be on the
+  // phone, and whatever refers to it is kept.
+  virtual bool SourceRead(int32_t id) = 0;
 };
 
 // Run by the directory after it has (re)loaded its contacts: attaches the

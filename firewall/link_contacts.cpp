@@ -1,7 +1,9 @@
 // Attaching the store to the contacts of the directory: each contact gets at
 // most one group rule (the first rule, blacklist first, that lists it) and
 // at most one ring tone. Members and ring tones whose contact has a new id
-// are found again by name.
+// are found again by name. Those that find no contact are dropped only when
+// the directory read where their contact would come from (the contact store
+// or the SIM): until then they are kept as they are, unlinked.
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,6 +100,9 @@ void RuleStore::LinkContacts(bool full) {
     for (size_t i = rule.members.size(); i-- > 0;) {
       GroupMember& member = rule.members[i];
       if (contacts.GroupedWithId(member.id) != nullptr) continue;
+      // Its contact may be there still, unread: the member stays as it is
+      // rather than be taken for another contact of its name.
+      if (!directory_->SourceRead(member.id)) continue;
       Contact* contact = contacts.UngroupedNamed(member.name);
       if (contact == nullptr) {
         rule.members.erase(rule.members.begin() + static_cast<std::ptrdiff_t>(i));
@@ -115,16 +120,23 @@ void RuleStore::LinkContacts(bool full) {
   for (auto& rule : groupRules_) link(*rule);
 
   // Contacts without a ring tone yet: by id (full: only when the name agrees
-  // too, else the first waiting entry of the contact's name).
+  // too, else the first waiting entry of the contact's name whose own
+  // contact could have been read).
   for (Contact* c : contacts.all()) {
     if (c->ring != nullptr) continue;
     auto entry = waiting.find(c->id);
     if (full && entry != waiting.end() && entry->second->name != c->name) entry = waiting.end();
     if (full && entry == waiting.end()) {
-      entry = std::find_if(waiting.begin(), waiting.end(),
-                           [c](const auto& w) { return w.second->name == c->name; });
+      entry = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) {
+        return w.second->name == c->name && directory_->SourceRead(w.first);
+      });
     }
     if (entry != waiting.end()) attach(entry, c);
+  }
+  // Ring tones whose contact could not have been read wait, unattached, for
+  // a load that reads it; the others are gone with their contacts.
+  for (auto& [id, ring] : waiting) {
+    if (!directory_->SourceRead(id)) ringMap_.try_emplace(id, std::move(ring));
   }
   linked_ = true;
 }

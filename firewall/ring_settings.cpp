@@ -1,6 +1,7 @@
 #include "firewall/ring_settings.h"
 
 #include <array>
+#include <mutex>
 #include <vector>
 
 #include "base/log.h"
@@ -20,17 +21,21 @@ constexpr std::array<std::u16string_view, 8> kScripts = {
     u"apw3r", u"p", u"s2apw3c150r", u"av3w3r", u"av0pw3r", u"v3w3apw3r", u"a", u"apw1v3w1r",
 };
 
-// A value of up to 260 code units, as its bytes.
-std::optional<std::vector<uint8_t>> ReadBytes(Registry& reg, std::u16string_view key,
-                                              std::u16string_view name) {
-  std::vector<uint8_t> buffer(kValueBufferBytes);
-  uint32_t size = kValueBufferBytes;
+// A value of up to 260 code units: its type and bytes (result Ok), or why
+// it could not be read.
+struct ReadValueResult {
+  RegResult result = RegResult::Failed;
   RegType type = RegType::None;
-  if (reg.QueryValue(Hive::CurrentUser, key, name, &type, buffer.data(), &size) != RegResult::Ok) {
-    return std::nullopt;
-  }
-  buffer.resize(size);
-  return buffer;
+  std::vector<uint8_t> bytes;
+};
+
+ReadValueResult ReadBytes(Registry& reg, std::u16string_view key, std::u16string_view name) {
+  ReadValueResult out;
+  out.bytes.resize(kValueBufferBytes);
+  uint32_t size = kValueBufferBytes;
+  out.result = reg.QueryValue(Hive::CurrentUser, key, name, &out.type, out.bytes.data(), &size);
+  out.bytes.resize(out.result == RegResult::Ok ? size : 0);
+  return out;
 }
 
 bool Exists(Registry& reg, std::u16string_view key, std::u16string_view name) {
@@ -46,19 +51,73 @@ void WriteBytes(Registry& reg, std::u16string_view key, std::u16string_view name
                static_cast<uint32_t>(bytes.size()));
 }
 
-// Copies a value to another name, when it can be read.
-void CopyValue(Registry& reg, std::u16string_view key, std::u16string_view from,
-               std::u16string_view to) {
-  if (auto bytes = ReadBytes(reg, key, from)) WriteBytes(reg, key, to, *bytes);
+// A backup that records that its value did not exist: an empty value of no
+// type. The restore then removes the value the change wrote.
+bool IsAbsenceMark(RegType type, const std::vector<uint8_t>& bytes) {
+  return type == RegType::None && bytes.empty();
 }
 
-// Puts a backup back under its value name and deletes it.
+// Backs a value up under another name: its bytes when it can be read, the
+// absence mark when there is no such value. A value that is there but
+// cannot be read gets no backup.
+void BackUpValue(Registry& reg, std::u16string_view key, std::u16string_view name,
+                 std::u16string_view backup) {
+  const ReadValueResult value = ReadBytes(reg, key, name);
+  if (value.result == RegResult::Ok) {
+    WriteBytes(reg, key, backup, value.bytes);
+  } else if (value.result == RegResult::NotFound) {
+    reg.SetValue(Hive::CurrentUser, key, backup, RegType::None, nullptr, 0);
+  }
+}
+
+// Puts a backup back under its value name (or removes the value when it was
+// not there before) and deletes the backup.
 void MoveBack(Registry& reg, std::u16string_view key, std::u16string_view backup,
               std::u16string_view name) {
-  if (auto bytes = ReadBytes(reg, key, backup)) {
-    WriteBytes(reg, key, name, *bytes);
-    reg.DeleteValue(Hive::CurrentUser, key, backup);
+  const ReadValueResult saved = ReadBytes(reg, key, backup);
+  if (saved.result != RegResult::Ok) return;
+  if (IsAbsenceMark(saved.type, saved.bytes)) {
+    reg.DeleteValue(Hive::CurrentUser, key, name);
+  } else {
+    WriteBytes(reg, key, name, saved.bytes);
   }
+  reg.DeleteValue(Hive::CurrentUser, key, backup);
+}
+
+// The ring keys are changed from the call road's threads and restored from
+// the UI thread: one change (or a preview's change, play and restore) at a
+// time, so that a restore never falls between a backup and its change.
+std::mutex& RingKeysMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void ApplyRingSettingLocked(Registry& reg, std::optional<std::u16string_view> file, int scriptIndex,
+                            bool restore, std::u16string_view key) {
+  if (reg.CreateKey(Hive::CurrentUser, key, nullptr) != RegResult::Ok) {
+    LogDebug("orvane.firewall", "cannot open " + ToUtf8(key));
+    return;
+  }
+  if (restore) {
+    MoveBack(reg, key, kSoundBackup, u"Sound");
+    MoveBack(reg, key, kScriptBackup, u"Script");
+    return;
+  }
+  // The first change since the last restore takes the backups (or marks a
+  // value as absent). Either backup marks a change already made: a value
+  // that cannot be read gets none, and a second change must not back up
+  // the first one's script.
+  if (!Exists(reg, key, kSoundBackup) && !Exists(reg, key, kScriptBackup)) {
+    BackUpValue(reg, key, u"Sound", kSoundBackup);
+    BackUpValue(reg, key, u"Script", kScriptBackup);
+    if (!Exists(reg, key, u"Category")) {
+      WriteStringNoTerminator(reg, Hive::CurrentUser, key, u"Category", u"Ring");
+    }
+  }
+  if (const std::u16string_view script = RingScript(scriptIndex); !script.empty()) {
+    WriteStringNoTerminator(reg, Hive::CurrentUser, key, u"Script", script);
+  }
+  if (file) WriteString(reg, Hive::CurrentUser, key, u"Sound", *file);
 }
 
 }  // namespace
@@ -70,34 +129,13 @@ std::u16string_view RingScript(int index) {
 
 void ApplyRingSetting(Registry& reg, std::optional<std::u16string_view> file, int scriptIndex,
                       bool restore, std::u16string_view key) {
-  if (reg.CreateKey(Hive::CurrentUser, key, nullptr) != RegResult::Ok) {
-    LogDebug("orvane.firewall", "cannot open " + ToUtf8(key));
-    return;
-  }
-  if (restore) {
-    MoveBack(reg, key, kSoundBackup, u"Sound");
-    MoveBack(reg, key, kScriptBackup, u"Script");
-    return;
-  }
-  // The first change since the last restore takes the backups. Either
-  // backup marks a change already made: a key without a "Sound" value gets
-  // no sound backup, and a second change must not back up the first one's
-  // script.
-  if (!Exists(reg, key, kSoundBackup) && !Exists(reg, key, kScriptBackup)) {
-    CopyValue(reg, key, u"Sound", kSoundBackup);
-    CopyValue(reg, key, u"Script", kScriptBackup);
-    if (!Exists(reg, key, u"Category")) {
-      WriteStringNoTerminator(reg, Hive::CurrentUser, key, u"Category", u"Ring");
-    }
-  }
-  if (const std::u16string_view script = RingScript(scriptIndex); !script.empty()) {
-    WriteStringNoTerminator(reg, Hive::CurrentUser, key, u"Script", script);
-  }
-  if (file) WriteString(reg, Hive::CurrentUser, key, u"Sound", *file);
+  std::lock_guard lock(RingKeysMutex());
+  ApplyRingSettingLocked(reg, file, scriptIndex, restore, key);
 }
 
 void SetRingVolume(Registry& reg, int volume) {
   if (volume < kRestoreRingVolume || volume > 5) return;
+  std::lock_guard lock(RingKeysMutex());
   if (reg.CreateKey(Hive::CurrentUser, kRingVolumeKey, nullptr) != RegResult::Ok) {
     LogDebug("orvane.firewall", "cannot open the ring volume key");
     return;
@@ -119,9 +157,13 @@ void SetRingVolume(Registry& reg, int volume) {
 
 bool StartRingPreview(Registry& reg, EventSounds* sounds, std::optional<std::u16string_view> file,
                       int scriptIndex) {
-  ApplyRingSetting(reg, file, scriptIndex, false, kRingPreviewKey);
-  const bool played = sounds != nullptr && sounds->PlayEventSound(kRingPreviewEvent, 0);
-  ApplyRingSetting(reg, std::nullopt, 0, true, kRingPreviewKey);
+  bool played = false;
+  {
+    std::lock_guard lock(RingKeysMutex());
+    ApplyRingSettingLocked(reg, file, scriptIndex, false, kRingPreviewKey);
+    played = sounds != nullptr && sounds->PlayEventSound(kRingPreviewEvent, 0);
+    ApplyRingSettingLocked(reg, std::nullopt, 0, true, kRingPreviewKey);
+  }
   if (!played) LogDebug("orvane.firewall", "the ring preview could not be played");
   return played;
 }
@@ -132,6 +174,9 @@ bool StopRingPreview(EventSounds* sounds) {
 
 void RestoreAfterCall(Registry& reg, FileSystem& files) {
   ApplyRingSetting(reg, std::nullopt, 0, true, kRingToneKey);
+  // A preview restores its key at once; backups left there come from one
+  // that never finished (the program ended while it played).
+  ApplyRingSetting(reg, std::nullopt, 0, true, kRingPreviewKey);
   files.DeleteFile(kSpokenNumberFile);
   SetRingVolume(reg, kRestoreRingVolume);
 }

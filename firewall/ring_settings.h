@@ -31,10 +31,13 @@ inline constexpr int kRestoreRingVolume = -1;
 std::u16string_view RingScript(int index);
 
 // Changes the sound key (restore false): backs up "Sound" and "Script" once
-// (as "RingTone0BackUp" and "Script0BackUp"), then writes the script of the
+// (as "RingTone0BackUp" and "Script0BackUp"; a value the key does not have
+// is backed up as an empty value of no type), then writes the script of the
 // index (0 to 7; any other index leaves "Script" alone) and the file (when
-// given). With restore true the backups are put back and deleted. Registry
-// errors are ignored value by value.
+// given). With restore true the backups are put back and deleted, and a
+// value that was not there before the change is removed. Registry errors
+// are ignored value by value. Changes, previews and restores run one at a
+// time, whichever thread they come from.
 void ApplyRingSetting(Registry& registry, std::optional<std::u16string_view> file, int scriptIndex,
                       bool restore, std::u16string_view key);
 
@@ -50,8 +53,8 @@ bool StartRingPreview(Registry& registry, EventSounds* sounds,
                       std::optional<std::u16string_view> file, int scriptIndex);
 bool StopRingPreview(EventSounds* sounds);
 
-// After a call: the ring key and the volume come back, the spoken-number
-// file goes.
+// After a call: the ring key, the preview key (should a preview not have
+// put it back itself) and the volume come back, the spoken-number file goes.
 void RestoreAfterCall(Registry& registry, FileSystem& files);
 
 }  // namespace orvane

@@ -117,6 +117,7 @@ int RuleStore::LoadRules(std::u16string_view path) {
     return Refuse("no UTF-16 byte-order mark (a firewall data file is UTF-16LE)");
   }
   std::u16string line;
+  bool readBlacklist = false;
   while (!overLimit_ && reader.ReadLine(&line)) {
     switch (line[0]) {
       case u'I':
@@ -129,6 +130,10 @@ int RuleStore::LoadRules(std::u16string_view path) {
         ReadNumberRuleBody(reader, unknownRule_);
         break;
       case u'B':
+        // The file names every action of its blacklist: the default hang-up
+        // stays only when the file has no blacklist at all.
+        if (!readBlacklist) blacklist_.slots.Clear();
+        readBlacklist = true;
         ReadGroupRuleBody(reader, blacklist_);
         break;
       case u'C':

@@ -1,5 +1,7 @@
 // Writing the firewall data file: the byte-order mark, then one tagged line
 // after another, each ending in CR LF; the file is replaced atomically.
+#include <unordered_set>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "base/text_file.h"
@@ -59,11 +61,21 @@ void PutRingLine(Utf16TextWriter& out, int32_t id, std::u16string_view name,
 
 void RuleStore::WriteRingLines(Utf16TextWriter& out) {
   if (directory_ != nullptr && linked_) {
-    // The contacts in the directory's order that have a ring tone attached.
+    // The contacts in the directory's order that have a ring tone attached,
     std::lock_guard lock(directory_->Lock());
+    std::unordered_set<const RingAssignment*> attached;
     directory_->ForEachContact([&](Contact& c) {
-      if (c.ring != nullptr) PutRingLine(out, c.id, c.name, c.ring->sound);
+      if (c.ring == nullptr) return;
+      PutRingLine(out, c.id, c.name, c.ring->sound);
+      attached.insert(c.ring);
     });
+    // then the ring tones kept for contacts the directory could not read,
+    // as they were read.
+    for (const auto& [id, ring] : ringMap_) {
+      if (!attached.contains(ring.get()) && !directory_->SourceRead(id)) {
+        PutRingLine(out, id, ring->name, ring->sound);
+      }
+    }
     return;
   }
   // Not attached to contacts (no directory, or not linked yet): the ring map

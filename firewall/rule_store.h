@@ -128,7 +128,11 @@ class RuleStore : public ContactLinker {
   bool SetBlacklistLogRemoval(bool on);
 
   // Attaches the contacts of the directory to their group rules and ring
-  // tones (full: from scratch). Takes the directory's lock.
+  // tones (full: from scratch). Members and ring tones that find no contact
+  // are dropped, unless the directory could not read where that contact
+  // comes from (the contact store, the SIM): then they are kept unlinked and
+  // saved as they were read, until a load that reads it. Takes the
+  // directory's lock.
   void LinkContacts(bool full) override;
   // True once LinkContacts has run on the current contents.
   bool linked() const { return linked_; }

@@ -223,6 +223,28 @@ TEST_F(ContactCacheTest, SimEntriesAreReadAndSurviveARefreshWithoutTheSim) {
   EXPECT_EQ(Find(Cache(), u"13800138000"), nullptr);
 }
 
+// Whether a contact missing from the cache is really gone from the phone:
+// only when the last load read its source.
+TEST_F(ContactCacheTest, TheCacheTellsWhetherItReadTheStoreAndTheSim) {
+  const auto read = [this] { return std::pair(Cache().SourceRead(7), Cache().SourceRead(-3)); };
+  EXPECT_EQ(read(), std::pair(false, false));  // nothing loaded yet
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(read(), std::pair(true, true));
+
+  phone_.device().sim().SetUnavailable(true);
+  Cache().LoadContacts(false, false);  // the SIM entries of the last read stay
+  EXPECT_EQ(read(), std::pair(true, true));
+  Cache().RefreshSimEntries();
+  EXPECT_EQ(read(), std::pair(true, false));
+  Cache().LoadContacts(false, false);
+  EXPECT_EQ(read(), std::pair(true, false));
+  phone_.device().sim().SetUnavailable(false);
+  Cache().LoadContacts(true, false);  // a full load without the SIM has none of it
+  EXPECT_EQ(read(), std::pair(true, false));
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(read(), std::pair(true, true));
+}
+
 TEST_F(ContactCacheTest, ReadingTheSimAgainDoesNotDoubleItsEntries) {
   test::PutSimEntry(phone_, 2, u"Bob", u"222222");
   Cache().LoadContacts(true, true);
@@ -607,6 +629,8 @@ TEST_F(OlderPlatformCacheTest, WithoutTheObjectModelOnlyTheSimIsRead) {
   phone_.device().contacts().SetUnavailable(true);
   Cache().LoadContacts(true, true);
   EXPECT_EQ(Names(Cache()), std::vector<std::u16string>{u"Zed"});
+  EXPECT_FALSE(Cache().SourceRead(7));
+  EXPECT_TRUE(Cache().SourceRead(-3));
 }
 
 }  // namespace

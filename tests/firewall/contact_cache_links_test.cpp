@@ -2,6 +2,8 @@
 // ring tones follow contacts whose identifiers change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "base/text_file.h"
 #include "callerid/contact_cache.h"
@@ -18,6 +20,7 @@ constexpr char16_t kRules[] = u"\\Program Files\\Orvane\\ringlyn.ini";
 
 class ContactCacheLinksTest : public ::testing::Test {
  protected:
+  explicit ContactCacheLinksTest(device::DeviceOptions options = {}) : phone_(options) {}
   void SetUp() override { ASSERT_TRUE(CreateDirectories(phone_.files(), kFolder)); }
 
   int32_t SaveAnna() {
@@ -27,6 +30,20 @@ class ContactCacheLinksTest : public ::testing::Test {
     auto session = phone_.device().contacts().Logon();
     EXPECT_TRUE(session && session->Save(anna));
     return anna.oid;
+  }
+  int32_t SaveContact(std::u16string name) {
+    ContactItem item;
+    item.fileAs = std::move(name);
+    auto session = phone_.device().contacts().Logon();
+    EXPECT_TRUE(session && session->Save(item));
+    return item.oid;
+  }
+  // SIM entry of index i: contact id -(i + 2).
+  void PutSimEntry(int index, std::u16string name, std::u16string number) {
+    auto sim = phone_.device().sim().Open();
+    ASSERT_TRUE(sim);
+    ASSERT_TRUE(
+        sim->Write(kSimPhoneBookStorage, index, SimEntry{std::move(number), std::move(name)}));
   }
   void DeleteContact(int32_t oid) {
     auto session = phone_.device().contacts().Logon();
@@ -77,6 +94,117 @@ TEST_F(ContactCacheLinksTest, GroupAndRingFollowARecreatedContact) {
   EXPECT_NE(text.find(secondId + u"|Anna\r\n"), std::u16string::npos) << ToUtf8(text);
   EXPECT_NE(text.find(secondId + u"|Anna|\\Windows\\Alarm.wav\r\n"), std::u16string::npos);
   EXPECT_EQ(text.find(firstId + u"|"), std::u16string::npos);
+}
+
+// What a start that could not read the SIM or the contact store must keep:
+// the rules that name its contacts, written back as they were.
+std::vector<std::string> SimAndStoreRules(int32_t boris) {
+  const std::string b = std::to_string(boris);
+  return {"I0",
+          "B",
+          "H1BlackList",
+          "R-3|SIM Lena",
+          "R" + b + "|Boris",
+          "A0",
+          "E",
+          "C",
+          "H1Friends",
+          "R-4|SIM Oleg",
+          "E",
+          "R",
+          "R-3|SIM Lena|\\Windows\\lena.wav",
+          "R" + b + "|Boris|\\Windows\\boris.wav",
+          "E",
+          "End"};
+}
+
+bool HoldsLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(ContactCacheLinksTest, AStartWithoutTheSimKeepsItsMembersAndRingTonesUntilItIsRead) {
+  const int32_t boris = SaveContact(u"Boris");
+  PutSimEntry(1, u"SIM Lena", u"13800138000");  // id -3
+  PutSimEntry(2, u"SIM Oleg", u"13900139000");  // id -4
+  test::WriteUtf16File(phone_.files(), kRules, SimAndStoreRules(boris));
+  RuleStore store(phone_.files());
+  ASSERT_EQ(store.LoadRules(kRules), kRulesRead);
+  ContactCache cache(phone_.platform(), kFolder, &store);
+  store.SetDirectory(&cache);
+
+  phone_.device().sim().SetUnavailable(true);
+  cache.LoadContacts(true, true);
+  ASSERT_EQ(cache.FindContactById(-3), nullptr);
+  ASSERT_EQ(store.SaveRules(), 1);
+  auto lines = test::ReadUtf16File(phone_.files(), kRules);
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena")) << ToUtf8(SavedText());
+  EXPECT_TRUE(HoldsLine(lines, "R-4|SIM Oleg"));
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena|\\Windows\\lena.wav"));
+  EXPECT_TRUE(HoldsLine(lines, "R" + std::to_string(boris) + "|Boris|\\Windows\\boris.wav"));
+
+  // The SIM becomes readable: its entries find their rules and ring tone.
+  phone_.device().sim().SetUnavailable(false);
+  cache.RefreshSimEntries();
+  Contact* lena = cache.FindContactById(-3);
+  ASSERT_NE(lena, nullptr);
+  EXPECT_EQ(lena->group, &store.blacklist());
+  ASSERT_NE(lena->ring, nullptr);
+  EXPECT_EQ(ToUtf8(lena->ring->sound), "\\Windows\\lena.wav");
+  ASSERT_NE(cache.FindContactById(-4), nullptr);
+  EXPECT_EQ(cache.FindContactById(-4)->group, store.groupRules()[0].get());
+
+  // Once read, an entry the SIM no longer has is gone for good.
+  ASSERT_TRUE(phone_.device().sim().Open()->Delete(kSimPhoneBookStorage, 2));
+  cache.RefreshSimEntries();
+  ASSERT_EQ(store.SaveRules(), 1);
+  lines = test::ReadUtf16File(phone_.files(), kRules);
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena"));
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena|\\Windows\\lena.wav"));
+  EXPECT_FALSE(HoldsLine(lines, "R-4|SIM Oleg"));
+}
+
+// A phone before 5.0 reads its contacts through the object model.
+class OlderPlatformLinksTest : public ContactCacheLinksTest {
+ protected:
+  static device::DeviceOptions Older() {
+    device::DeviceOptions options;
+    options.os = OsVersion{4, 21};
+    options.platformType = "SmartPhone";
+    return options;
+  }
+  OlderPlatformLinksTest() : ContactCacheLinksTest(Older()) {}
+};
+
+TEST_F(OlderPlatformLinksTest, AStartWithoutTheContactStoreKeepsItsMembersAndRingTones) {
+  const int32_t boris = SaveContact(u"Boris");
+  PutSimEntry(1, u"SIM Lena", u"13800138000");
+  test::WriteUtf16File(phone_.files(), kRules, SimAndStoreRules(boris));
+  RuleStore store(phone_.files());
+  ASSERT_EQ(store.LoadRules(kRules), kRulesRead);
+  ContactCache cache(phone_.platform(), kFolder, &store);
+  store.SetDirectory(&cache);
+
+  phone_.device().contacts().SetUnavailable(true);
+  cache.LoadContacts(true, true);
+  ASSERT_FALSE(cache.storeProblem().empty());
+  ASSERT_EQ(store.SaveRules(), 1);
+  const auto lines = test::ReadUtf16File(phone_.files(), kRules);
+  const std::string b = std::to_string(boris);
+  EXPECT_TRUE(HoldsLine(lines, "R" + b + "|Boris")) << ToUtf8(SavedText());
+  EXPECT_TRUE(HoldsLine(lines, "R" + b + "|Boris|\\Windows\\boris.wav"));
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena"));
+  EXPECT_TRUE(HoldsLine(lines, "R-3|SIM Lena|\\Windows\\lena.wav"));
+  // The SIM was read, and has no Oleg: his membership is gone.
+  EXPECT_FALSE(HoldsLine(lines, "R-4|SIM Oleg"));
+
+  // The store is read again: Boris is linked as before.
+  phone_.device().contacts().SetUnavailable(false);
+  cache.LoadContacts(true, true);
+  Contact* found = cache.FindContactById(boris);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->group, &store.blacklist());
+  ASSERT_NE(found->ring, nullptr);
+  EXPECT_EQ(ToUtf8(found->ring->sound), "\\Windows\\boris.wav");
 }
 
 }  // namespace

@@ -79,6 +79,118 @@ TEST_F(LinkContactsTest, AMemberWithoutAContactIsRemoved) {
   EXPECT_EQ(Group(0).members[0].id, 2);
 }
 
+// A member or ring tone without a contact is dropped only when the
+// directory read where that contact comes from: after a start that could
+// not read the contact store or the SIM, a save keeps them as they were.
+TEST_F(LinkContactsTest, WhatFindsNoContactIsKeptWhileItsSourceWasNotRead) {
+  const std::vector<std::string> rules = {"B",
+                                          "H1BlackList",
+                                          "R2|Boris",
+                                          "R8|Gone",
+                                          "R-5|SIM Gone",
+                                          "A0",
+                                          "E",
+                                          "C",
+                                          "H1Family",
+                                          "R9|Also gone",
+                                          "R-6|SIM Also gone",
+                                          "E",
+                                          "R",
+                                          "R2|Boris|\\b.wav",
+                                          "R8|Gone|\\g.wav",
+                                          "R-5|SIM Gone|\\s.wav",
+                                          "E"};
+  const struct {
+    const char* why;
+    bool storeRead;
+    bool simRead;
+    std::vector<int32_t> blacklist;
+    std::vector<int32_t> family;
+  } cases[] = {
+      {"both read", true, true, {2}, {}},
+      {"contact store not read", false, true, {2, 8}, {9}},
+      {"SIM not read", true, false, {2, -5}, {-6}},
+      {"neither read", false, false, {2, 8, -5}, {9, -6}},
+  };
+  const auto ids = [](const GroupRule& rule) {
+    std::vector<int32_t> out;
+    for (const GroupMember& m : rule.members) out.push_back(m.id);
+    return out;
+  };
+  for (const auto& c : cases) {
+    test::TestDirectory directory;
+    Contact& boris = directory.Add(2, u"Boris");
+    directory.SetSourcesRead(c.storeRead, c.simRead);
+    RuleStore store(phone_.files(), &directory);
+    test::WriteUtf16File(phone_.files(), kFile, rules);
+    ASSERT_EQ(store.LoadRules(kFile), kRulesRead);
+    for (bool full : {true, false}) {  // a later partial link keeps them too
+      store.LinkContacts(full);
+      EXPECT_EQ(ids(store.blacklist()), c.blacklist) << c.why;
+      EXPECT_EQ(ids(*store.groupRules()[0]), c.family) << c.why;
+      EXPECT_EQ(boris.group, &store.blacklist()) << c.why;
+      ASSERT_NE(boris.ring, nullptr) << c.why;
+
+      ASSERT_EQ(store.SaveRules(), 1) << c.why;
+      const auto lines = test::ReadUtf16File(phone_.files(), kFile);
+      EXPECT_TRUE(Holds(lines, "R2|Boris|\\b.wav")) << c.why;
+      EXPECT_EQ(Holds(lines, "R8|Gone"), !c.storeRead) << c.why;
+      EXPECT_EQ(Holds(lines, "R9|Also gone"), !c.storeRead) << c.why;
+      EXPECT_EQ(Holds(lines, "R8|Gone|\\g.wav"), !c.storeRead) << c.why;
+      EXPECT_EQ(Holds(lines, "R-5|SIM Gone"), !c.simRead) << c.why;
+      EXPECT_EQ(Holds(lines, "R-6|SIM Also gone"), !c.simRead) << c.why;
+      EXPECT_EQ(Holds(lines, "R-5|SIM Gone|\\s.wav"), !c.simRead) << c.why;
+    }
+  }
+}
+
+// While the SIM is unread its entries may still be there under their ids: a
+// contact of the store with the same name does not take their place.
+TEST_F(LinkContactsTest, AnUnreadContactIsNotTakenForAnotherOfItsName) {
+  Contact& anna = directory_.Add(17, u"Anna");
+  directory_.SetSourcesRead(true, false);
+  Load({"B", "H1BlackList", "R-3|Anna", "E", "R", "R-3|Anna|\\anna.wav", "E"});
+  store_.LinkContacts(true);
+  EXPECT_EQ(anna.group, nullptr);
+  EXPECT_EQ(anna.ring, nullptr);
+  ASSERT_EQ(store_.blacklist().members.size(), 1u);
+  EXPECT_EQ(store_.blacklist().members[0].id, -3);
+  const auto lines = Saved();
+  EXPECT_TRUE(Holds(lines, "R-3|Anna"));
+  EXPECT_TRUE(Holds(lines, "R-3|Anna|\\anna.wav"));
+  EXPECT_FALSE(Holds(lines, "R17|Anna"));
+
+  // Read, and not on the SIM: the store's Anna is found by name, as a
+  // re-created contact would be.
+  directory_.SetSourcesRead(true, true);
+  store_.LinkContacts(true);
+  EXPECT_EQ(anna.group, &store_.blacklist());
+  ASSERT_NE(anna.ring, nullptr);
+  EXPECT_EQ(store_.blacklist().members[0].id, 17);
+}
+
+TEST_F(LinkContactsTest, KeptMembersAndRingTonesFindTheirContactsOnceTheyAreRead) {
+  directory_.SetSourcesRead(true, false);
+  Load({"B", "H1BlackList", "R-5|SIM Lena", "E", "C", "H1Family", "R-6|SIM Oleg", "E", "R",
+        "R-5|SIM Lena|\\lena.wav", "E"});
+  store_.LinkContacts(true);
+  ASSERT_EQ(store_.blacklist().members.size(), 1u);
+
+  // The SIM is read: Lena is there, Oleg is not.
+  Contact& lena = directory_.Add(-5, u"SIM Lena");
+  directory_.SetSourcesRead(true, true);
+  store_.LinkContacts(true);
+  EXPECT_EQ(lena.group, &store_.blacklist());
+  ASSERT_NE(lena.ring, nullptr);
+  EXPECT_EQ(ToUtf8(lena.ring->sound), "\\lena.wav");
+  EXPECT_EQ(store_.ringMap().at(-5).get(), lena.ring);
+  EXPECT_TRUE(Group(0).members.empty());
+  const auto lines = Saved();
+  EXPECT_TRUE(Holds(lines, "R-5|SIM Lena"));
+  EXPECT_TRUE(Holds(lines, "R-5|SIM Lena|\\lena.wav"));
+  EXPECT_FALSE(Holds(lines, "R-6|SIM Oleg"));
+}
+
 TEST_F(LinkContactsTest, AContactHasOneGroupTheFirstThatFindsIt) {
   Contact& boris = directory_.Add(22, u"Boris");  // re-created: found by name only
   Load({"C", "H1Family", "R2|Boris", "E", "C", "H1Friends", "R2|Boris", "E"});

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "base/text.h"
 #include "base/text_file.h"
 #include "firewall/number_voice.h"
@@ -24,6 +28,18 @@ class RingSettingsTest : public ::testing::Test {
     return ToUtf8(text);
   }
   std::string Tone(std::u16string_view name) { return Value(kRingToneKey, name); }
+  // Every value of a key as "name=type:text" (terminators shown as "|"), in
+  // name order.
+  std::vector<std::string> Snapshot(std::u16string_view key) {
+    std::vector<std::string> out;
+    for (const RegValue& v : reg().Values(Hive::CurrentUser, key)) {
+      std::u16string text = FromUtf16LeBytes(v.data.data(), v.data.size());
+      std::replace(text.begin(), text.end(), u'\0', u'|');
+      out.push_back(ToUtf8(v.name) + "=" + RegTypeName(v.type) + ":" + ToUtf8(text));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   std::optional<uint32_t> Volume(std::u16string_view name) {
     return ReadDword(reg(), Hive::CurrentUser, kRingVolumeKey, name);
   }
@@ -107,6 +123,94 @@ TEST_F(RingSettingsTest, AKeyWithoutASoundStillGetsItsScriptBack) {
   ApplyRingSetting(reg(), std::nullopt, 0, true, kRingToneKey);
   EXPECT_EQ(Tone(u"Script"), "apw3r");
   EXPECT_EQ(Tone(u"Script0BackUp"), "<none>");
+}
+
+// A change writes "Sound" and "Script" whether or not the key had them; the
+// restore must take away what was not there before, or the phone keeps
+// ringing with the call's settings. The same holds for the preview key.
+TEST_F(RingSettingsTest, TheRestoreRemovesTheValuesThatWereNotThereBeforeTheChange) {
+  const struct {
+    const char* why;
+    const char16_t* key;
+    std::vector<std::u16string_view> missing;
+  } cases[] = {
+      {"ring key without a sound", kRingToneKey, {u"Sound"}},
+      {"ring key without a script", kRingToneKey, {u"Script"}},
+      {"ring key with neither", kRingToneKey, {u"Sound", u"Script"}},
+      {"preview key without a sound", kRingPreviewKey, {u"Sound"}},
+      {"preview key without a script", kRingPreviewKey, {u"Script"}},
+      {"preview key with neither", kRingPreviewKey, {u"Sound", u"Script"}},
+  };
+  for (const auto& c : cases) {
+    WriteString(reg(), Hive::CurrentUser, c.key, u"Sound", u"\\Windows\\old.wav");
+    WriteStringNoTerminator(reg(), Hive::CurrentUser, c.key, u"Script", u"p");
+    WriteStringNoTerminator(reg(), Hive::CurrentUser, c.key, u"Category", u"Ring");
+    for (std::u16string_view name : c.missing) reg().DeleteValue(Hive::CurrentUser, c.key, name);
+    const auto before = Snapshot(c.key);
+
+    // Two changes in one call, then the restore.
+    ApplyRingSetting(reg(), u"\\My Documents\\boss.wav", kScriptSilent, false, c.key);
+    ApplyRingSetting(reg(), u"\\My Documents\\boss2.wav", kScriptVibrate, false, c.key);
+    EXPECT_EQ(Value(c.key, u"Sound"), "\\My Documents\\boss2.wav") << c.why;
+    EXPECT_EQ(Value(c.key, u"Script"), "av3w3r") << c.why;
+    ApplyRingSetting(reg(), std::nullopt, 0, true, c.key);
+    EXPECT_EQ(Snapshot(c.key), before) << c.why;
+
+    // A second call starts from the same values again.
+    ApplyRingSetting(reg(), u"\\x.wav", 0, false, c.key);
+    ApplyRingSetting(reg(), std::nullopt, 0, true, c.key);
+    EXPECT_EQ(Snapshot(c.key), before) << c.why;
+  }
+}
+
+// The phone's preview key holds nothing of its own: a preview must leave it
+// so, and not make its file and script the ones the next preview backs up.
+TEST_F(RingSettingsTest, PreviewsLeaveAnEmptyPreviewKeyWithoutASoundOrScript) {
+  Platform p = phone_.platform();
+  ASSERT_TRUE(StartRingPreview(reg(), p.sounds, u"\\Windows\\first.wav", 4));
+  EXPECT_EQ(Value(kRingPreviewKey, u"Sound"), "<none>");
+  EXPECT_EQ(Value(kRingPreviewKey, u"Script"), "<none>");
+  EXPECT_EQ(Value(kRingPreviewKey, u"RingTone0BackUp"), "<none>");
+  EXPECT_EQ(Value(kRingPreviewKey, u"Script0BackUp"), "<none>");
+  ASSERT_TRUE(StartRingPreview(reg(), p.sounds, u"\\Windows\\second.wav", kScriptUnchanged));
+  const auto records = phone_.device().sounds().Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(ToUtf8(records[0].script), "av0pw3r");
+  EXPECT_EQ(ToUtf8(records[1].sound), "\\Windows\\second.wav");
+  EXPECT_EQ(ToUtf8(records[1].script), "");  // not the first preview's script
+  EXPECT_EQ(Value(kRingPreviewKey, u"Sound"), "<none>");
+}
+
+// A preview whose own restore never ran (the program ended while it played)
+// is put back with the ring after the next call.
+TEST_F(RingSettingsTest, TheRestoreAfterACallPutsAnUnfinishedPreviewBackToo) {
+  WriteString(reg(), Hive::CurrentUser, kRingPreviewKey, u"Sound", u"\\Windows\\old.wav");
+  const auto before = Snapshot(kRingPreviewKey);
+  ApplyRingSetting(reg(), u"\\Windows\\new.wav", 2, false, kRingPreviewKey);
+  ASSERT_NE(Snapshot(kRingPreviewKey), before);
+  RestoreAfterCall(reg(), phone_.files());
+  EXPECT_EQ(Value(kRingPreviewKey, u"Sound"), "\\Windows\\old.wav");
+  EXPECT_EQ(Value(kRingPreviewKey, u"Script"), "<none>");
+  EXPECT_EQ(Value(kRingPreviewKey, u"RingTone0BackUp"), "<none>");
+  EXPECT_EQ(Value(kRingPreviewKey, u"Script0BackUp"), "<none>");
+}
+
+// Previews run on the call road's threads while the UI thread restores after
+// a call: a restore never falls between a preview's backup and its change,
+// so the preview key always ends as it was.
+TEST_F(RingSettingsTest, PreviewsAndRestoresOnTwoThreadsLeaveThePreviewKeyAsItWas) {
+  WriteString(reg(), Hive::CurrentUser, kRingPreviewKey, u"Sound", u"\\Windows\\old.wav");
+  ApplyRingSetting(reg(), std::nullopt, 0, false, kRingPreviewKey);  // creates "Category"
+  ApplyRingSetting(reg(), std::nullopt, 0, true, kRingPreviewKey);
+  const auto before = Snapshot(kRingPreviewKey);
+  EventSounds* sounds = phone_.platform().sounds;
+  constexpr int kRounds = 150;
+  std::thread previews([&] {
+    for (int i = 0; i < kRounds; ++i) StartRingPreview(reg(), sounds, u"\\Windows\\new.wav", 1);
+  });
+  for (int i = 0; i < kRounds; ++i) RestoreAfterCall(reg(), phone_.files());
+  previews.join();
+  EXPECT_EQ(Snapshot(kRingPreviewKey), before);
 }
 
 TEST_F(RingSettingsTest, TheRingVolumeIsBackedUpOnceAndRestored) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "base/text.h"
 #include "firewall/rule_store.h"
@@ -556,6 +557,46 @@ TEST_F(RuleFileTest, AFailedSaveLeavesTheOldFileAndThePath) {
   EXPECT_EQ(ReadWholeFile(fs(), kFile), before);
   EXPECT_FALSE(fs().FileExists(kOther));
   EXPECT_EQ(s.path(), kFile);
+}
+
+// The blacklist hangs up unless the user chose otherwise; a choice of no
+// phone action at all is as much a choice as any other and must come back.
+TEST_F(RuleFileTest, TheBlacklistsPhoneActionComesBackAsSavedEvenWhenThereIsNone) {
+  const struct {
+    const char* why;
+    std::optional<PhoneAction> action;
+  } cases[] = {
+      {"no phone action", std::nullopt},
+      {"hang up", PhoneAction::HangUp},
+      {"answer", PhoneAction::Answer},
+      {"answer and hang up", PhoneAction::AnswerThenHangUp},
+  };
+  for (const auto& c : cases) {
+    RuleStore s(fs());
+    Fill(s);
+    if (c.action) {
+      s.blacklist().slots.SetCode(kSlotPhoneAction, static_cast<char16_t>(*c.action));
+    } else {
+      s.blacklist().slots.Remove(kSlotPhoneAction);
+    }
+    const ActionSlots saved = s.blacklist().slots;
+    ASSERT_EQ(s.SaveRules(kFile), 1) << c.why;
+    RuleStore fresh(fs());
+    ASSERT_EQ(fresh.LoadRules(kFile), kRulesRead) << c.why;
+    EXPECT_EQ(fresh.blacklist().slots.Has(kSlotPhoneAction), c.action.has_value()) << c.why;
+    EXPECT_EQ(fresh.blacklist().slots, saved) << c.why;
+    // Reloaded in place, after a file whose blacklist hangs up.
+    ASSERT_EQ(RuleStore(fs()).SaveRules(kOther), 1);
+    ASSERT_EQ(s.LoadRules(kOther), kRulesRead);
+    ASSERT_EQ(Slot(s.blacklist(), kSlotPhoneAction), "");
+    ASSERT_EQ(s.LoadRules(kFile), kRulesRead) << c.why;
+    EXPECT_EQ(s.blacklist().slots, saved) << c.why;
+  }
+  // A file without a blacklist section leaves the blacklist hanging up.
+  WriteUtf16File(fs(), kFile, {"I0", "C", "H1Family", "E", "End"});
+  RuleStore s(fs());
+  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  EXPECT_EQ(Slot(s.blacklist(), kSlotPhoneAction), "");
 }
 
 TEST_F(RuleFileTest, SlotTenCannotBeSetBecauseTheFileCouldNotNameIt) {

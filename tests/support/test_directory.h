@@ -30,6 +30,12 @@ class TestDirectory : public ContactDirectory {
   int lockRequests() const { return lockRequests_; }
   Contact* FindContactByNumber(std::u16string_view cleaned, int length) override;
   void ForEachContact(const std::function<void(Contact&)>& visit) override;
+  bool SourceRead(int32_t id) override { return id < 0 ? simRead_ : storeRead_; }
+  // As after a load that could not read the contact store or the SIM.
+  void SetSourcesRead(bool store, bool sim) {
+    storeRead_ = store;
+    simRead_ = sim;
+  }
 
  private:
   struct Entry {
@@ -39,6 +45,8 @@ class TestDirectory : public ContactDirectory {
   std::recursive_mutex mutex_;
   std::atomic<int> lockRequests_{0};
   std::list<Entry> entries_;  // stable addresses, as the cache's contacts
+  std::atomic<bool> storeRead_{true};
+  std::atomic<bool> simRead_{true};
 };
 
 }  // namespace orvane::test

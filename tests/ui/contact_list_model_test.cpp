@@ -35,6 +35,7 @@ class ListDirectory : public ContactDirectory {
   void ForEachContact(const std::function<void(Contact&)>& visit) override {
     for (Contact& c : contacts_) visit(c);
   }
+  bool SourceRead(int32_t) override { return true; }
 
  private:
   std::recursive_mutex mutex_;
