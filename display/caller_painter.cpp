@@ -1,0 +1,160 @@
+#include "display/caller_painter.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <vector>
+
+#include "display/qt_bitmap.h"
+
+namespace orvane {
+namespace {
+
+QColor ToQColor(Colour c) {
+  return QColor(static_cast<int>(RedOf(c)), static_cast<int>(GreenOf(c)),
+                static_cast<int>(BlueOf(c)));
+}
+
+QRect ToQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+QString ToQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The picture with the pixels of one colour made transparent.
+QImage KeyedImage(const QImage& picture, QRgb key) {
+  QImage keyed = picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < keyed.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+    for (int x = 0; x < keyed.width(); ++x) {
+      if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+    }
+  }
+  return keyed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QFont SkinQFont(const SkinFont& font) {
+  QFont q(QString::fromLatin1(kSkinFontFamily));
+  q.setPixelSize(font.pixelHeight);
+  q.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  q.setItalic(font.italic);
+  q.setUnderline(font.underline);
+  q.setStyleStrategy(QFont::PreferAntialias);
+  return q;
+}
+
+void DrawSkinText(QPainter& painter, const QString& text, const QRect& rect, const QFont& font,
+                  const QColor& colour, bool centreVertically) {
+  if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
+  QString lines = text;
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+  QTextLayout layout(lines, font);
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  std::vector<QTextLine> laid;
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(rect.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+    laid.push_back(line);
+  }
+  layout.endLayout();
+
+  // The lines that fit; the first one is shown even when it does not.
+  size_t shown = 0;
+  qreal used = 0;
+  for (const QTextLine& line : laid) {
+    if (shown > 0 && used + line.height() > rect.height() + 0.5) break;
+    used += line.height();
+    ++shown;
+  }
+  const bool cut = shown < laid.size();
+  const qreal top = rect.top() + (!cut && centreVertically ? (rect.height() - used) / 2 : 0);
+
+  painter.save();
+  painter.setClipRect(rect, Qt::IntersectClip);
+  painter.setPen(colour);
+  painter.setFont(font);
+  for (size_t i = 0; i < shown; ++i) {
+    const QTextLine& line = laid[i];
+    if (cut && i + 1 == shown) {
+      QString rest = lines.mid(line.textStart());
+      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+      const QString elided = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width());
+      painter.drawText(QPointF(rect.left(), top + line.y() + line.ascent()), elided);
+    } else {
+      line.draw(&painter, QPointF(rect.left(), top));
+    }
+  }
+  painter.restore();
+}
+
+void CallerPainter::Refresh(const Skin& skin) {
+  if (skin_ == &skin && revision_ == skin.revision()) return;
+  skin_ = &skin;
+  revision_ = skin.revision();
+  background_ = skin.background ? ToQImage(*skin.background) : QImage();
+  keyed_ = QImage();
+  if (skin.HasFlag(kSkinSeeThroughPhoto) && !background_.isNull()) {
+    // Without a transparent colour of its own the skin's picture leaves
+    // out the colour of its top-left pixel, as its window shape does.
+    const QRgb key =
+        skin.transparentColor != 0 ? PixelOf(skin.transparentColor) : background_.pixel(0, 0);
+    keyed_ = KeyedImage(background_, key);
+  }
+  for (int i = 0; i < kSkinButtons; ++i) {
+    const auto& picture = skin.buttonPictures[static_cast<size_t>(i)];
+    buttons_[static_cast<size_t>(i)] = picture ? ToQImage(*picture) : QImage();
+  }
+  font1_ = SkinQFont(skin.font1);
+  font2_ = SkinQFont(skin.font2);
+}
+
+void CallerPainter::Paint(QPainter& painter, const Skin& skin, const CallerTexts& texts,
+                          const CallerPhotoImage& photo, const QRect& dirty) {
+  Refresh(skin);
+  painter.save();
+  painter.setClipRect(dirty);
+  painter.fillRect(dirty, Qt::white);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const bool drawPhoto = !photo.image.isNull() && skin.showPhoto;
+  if (skin.HasFlag(kSkinSeeThroughPhoto) && !keyed_.isNull()) {
+    if (drawPhoto) painter.drawImage(photo.rect, photo.image);
+    painter.drawImage(dirty.topLeft(), keyed_, dirty);
+  } else {
+    if (!background_.isNull()) painter.drawImage(dirty.topLeft(), background_, dirty);
+    if (drawPhoto) painter.drawImage(photo.rect, photo.image);
+  }
+
+  for (int i = 1; i <= kSkinButtons; ++i) {
+    const QImage& picture = buttons_[static_cast<size_t>(i - 1)];
+    if (!skin.HasButton(i) || picture.isNull()) continue;
+    const QRect rect = ToQRect(skin.ToDevice(skin.buttonRects[static_cast<size_t>(i - 1)]));
+    painter.drawImage(rect.topLeft(), picture, QRect(QPoint(0, 0), rect.size()));
+  }
+
+  auto draw = [&](int32_t shown, const std::u16string& text, const Rect& rect, const QFont& font,
+                  Colour colour, bool centre) {
+    if (shown) {
+      DrawSkinText(painter, ToQString(text), ToQRect(skin.ToDevice(rect)), font, ToQColor(colour),
+                   centre);
+    }
+  };
+  draw(skin.showNumber, texts.number, skin.numTextRect, font1_, skin.numColor, true);
+  draw(skin.showDescription, texts.description, skin.desTextRect, font2_, skin.desColor, false);
+  draw(skin.showNumberLabel, texts.numberLabel, skin.numLabelRect, font1_, skin.labelColor, true);
+  draw(skin.showDescriptionLabel, texts.descriptionLabel, skin.desLabelRect, font2_,
+       skin.labelColor, true);
+  painter.restore();
+}
+
+}  // namespace orvane
