@@ -44,11 +44,9 @@ QImage DrawDefaultCard(int scale) {
     p.drawEllipse(QPointF(150 - i * 9, 11), 2.2, 2.2);
   }
 
-  // The photo's place and a faint rule under the name.
+  // The photo's place.
   DrawPhotoPlace(p, QRectF(8, 43, 60, 60), QColor(0xE9, 0xEF, 0xF6), QColor(0xB7, 0xC6, 0xD8),
                  QColor(0x8A, 0xA2, 0xC0));
-  p.setPen(QPen(QColor(0xA9, 0xBE, 0xD8), 1));
-  p.drawLine(QPointF(78, 43.5), QPointF(161, 43.5));
   p.end();
   return HardenEdges(canvas.image, kDefaultKey);
 }

@@ -1,7 +1,6 @@
 #include "display/caller_photo.h"
 
 #include "callerid/contact_photos.h"
-#include "callerid/contact_picture.h"
 #include "display/photo_fit.h"
 #include "display/skin_pictures.h"
 #include "platform/log.h"
@@ -40,13 +39,15 @@ std::optional<LoadedPhoto> LoadPhotoFile(FileSystem& files, Imaging& imaging,
 }
 
 std::optional<LoadedPhoto> FindCallPhoto(const CallPhotoSearch& search, FileSystem& files,
-                                         Imaging& imaging, RecordDatabase* contacts,
+                                         Imaging& imaging,
+                                         const ContactPictureLoader& contactPicture,
                                          const Rect& photoRect, int scale) {
   if (!search.photoName.empty()) {
     if (search.pictureId != 0) {
       const Rect box = Scaled(photoRect, scale);
-      if (auto picture =
-              LoadContactPicture(contacts, &imaging, search.pictureId, box.Width(), box.Height())) {
+      auto picture = contactPicture ? contactPicture(search.pictureId, box.Width(), box.Height())
+                                    : std::nullopt;
+      if (picture) {
         LoadedPhoto photo;
         photo.rect = FitPhoto(picture->width, picture->height, box);
         if (photo.rect.Width() == picture->width && photo.rect.Height() == picture->height) {

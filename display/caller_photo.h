@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/imaging.h"
-#include "platform/record_database.h"
 #include "platform/window_system.h"
 
 namespace orvane {
@@ -47,12 +47,18 @@ struct CallPhotoSearch {
   std::u16string defaultPhoto;
 };
 
+// A contact's own picture by its identifier, fitted into a wanted size in
+// device pixels (the contact directory's LoadContactPicture).
+using ContactPictureLoader =
+    std::function<std::optional<Bitmap>(int32_t pictureId, int width, int height)>;
+
 // The photo of a ringing call, fitted: for a named caller the contact's own
 // picture when it has one, else the first of NAME.bmp, NAME.gif and
 // NAME.jpg in the photo folder that exists; failing that the rule's photo;
 // failing that the default photo. Nullopt when none can be shown.
 std::optional<LoadedPhoto> FindCallPhoto(const CallPhotoSearch& search, FileSystem& files,
-                                         Imaging& imaging, RecordDatabase* contacts,
+                                         Imaging& imaging,
+                                         const ContactPictureLoader& contactPicture,
                                          const Rect& photoRect, int scale);
 
 }  // namespace orvane

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/app_settings.h"
+#include "callerid/contact_cache.h"
 #include "display/caller_view.h"
 #include "display/gif_view.h"
 #include "display/phone_call_windows.h"
@@ -213,8 +214,14 @@ void CallerWindow::StartPhotoLoad(const CallPhotoSearch& search) {
     load = ++photoLoad_;
   }
   photoThread_ = std::jthread([this, full = std::move(full), photoRect, scale, seeThrough, load] {
-    auto photo = FindCallPhoto(full, *context_.skins.files, *context_.skins.imaging,
-                               context_.contacts, photoRect, scale);
+    ContactPictureLoader contactPicture;
+    if (ContactCache* contacts = context_.contacts) {
+      contactPicture = [contacts](int32_t id, int width, int height) {
+        return contacts->LoadContactPicture(id, width, height);
+      };
+    }
+    auto photo = FindCallPhoto(full, *context_.skins.files, *context_.skins.imaging, contactPicture,
+                               photoRect, scale);
     SetPhoto(load, std::move(photo), seeThrough);
     const WindowHandle window = handle_;
     if (window != kNoWindow) windows()->Post(window, kPhotoReadyMessage, load, 0);

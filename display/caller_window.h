@@ -33,6 +33,7 @@ namespace orvane {
 
 class AppSettings;
 class CallerView;
+class ContactCache;
 class PhoneCallWindows;
 
 // What caller windows use of the program.
@@ -40,8 +41,8 @@ struct CallerDisplayContext {
   SkinEnvironment skins;
   // The skin list, the photo folder and the default photo.
   AppSettings* settings = nullptr;
-  // The contacts database, for contacts' own pictures; may be null.
-  RecordDatabase* contacts = nullptr;
+  // The contact directory, for contacts' own pictures; may be null.
+  ContactCache* contacts = nullptr;
   // The phone application's call windows, shared by every caller window;
   // null where there is no phone application to lie over.
   PhoneCallWindows* phoneWindows = nullptr;
