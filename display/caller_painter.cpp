@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/qt_bitmap.h"
+#include "display/skin_art.h"
 
 namespace orvane {
 namespace {
@@ -128,7 +129,16 @@ void CallerPainter::Paint(QPainter& painter, const Skin& skin, const CallerTexts
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const bool drawPhoto = !photo.image.isNull() && skin.showPhoto;
   if (skin.HasFlag(kSkinSeeThroughPhoto) && !keyed_.isNull()) {
-    if (drawPhoto) painter.drawImage(photo.rect, photo.image);
+    if (drawPhoto) {
+      painter.drawImage(photo.rect, photo.image);
+    } else if (skin.showPhoto) {
+      // Nothing to see through: a person's outline rather than a hole.
+      const Rect box = skin.ToDevice(skin.photoRect);
+      painter.setRenderHint(QPainter::Antialiasing);
+      DrawPhotoPlace(painter, QRectF(box.left, box.top, box.Width(), box.Height()),
+                     QColor(0xDD, 0xE2, 0xE8), QColor(0xAF, 0xB8, 0xC3), QColor(0xDD, 0xE2, 0xE8));
+      painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.drawImage(dirty.topLeft(), keyed_, dirty);
   } else {
     if (!background_.isNull()) painter.drawImage(dirty.topLeft(), background_, dirty);

@@ -37,6 +37,13 @@ std::optional<QByteArray> ReadPictureBytes(FileSystem& files, std::u16string_vie
 
 }  // namespace
 
+void PreviewSkin(const CallerDisplayContext& context, std::u16string_view skinValue,
+                 std::u16string_view photoPath, WindowHandle owner) {
+  CallerWindow preview(context, std::u16string(skinValue), kPreviewCloseMs);
+  preview.SetTexts(u"This is only for test", u"1234567890", photoPath);
+  preview.ShowModal(owner);
+}
+
 CallerWindow::CallerWindow(CallerDisplayContext context, std::u16string skinName,
                            uint32_t autoCloseMs)
     : context_(std::move(context)), skinName_(std::move(skinName)), autoCloseMs_(autoCloseMs) {

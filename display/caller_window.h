@@ -56,6 +56,14 @@ inline constexpr char16_t kCallerWindowClass[] = u"RinglynCaller";
 inline constexpr uint32_t kPhotoReadyMessage = wm::kUser + 22;
 inline constexpr uint32_t kAutoCloseTimer = 1;
 
+// The preview of a skin (rule editor, fake-call settings): a caller window
+// with the skin that closes after kPreviewCloseMs or at the first tap or
+// key, showing the number text "1234567890", the description "This is only
+// for test" and the photo (none when empty); runs modally until it closes.
+inline constexpr uint32_t kPreviewCloseMs = 5000;
+void PreviewSkin(const CallerDisplayContext& context, std::u16string_view skinValue,
+                 std::u16string_view photoPath, WindowHandle owner = kNoWindow);
+
 class CallerWindow {
  public:
   // Loads the two labels (strings 40087 and 40088); the skin is chosen when

@@ -4,12 +4,6 @@
 #include <cstdlib>
 
 namespace orvane {
-namespace {
-
-// Larger letters than a quarter of a VGA screen's height are no caller text.
-constexpr int kSkinFontMaxPixels = 160;
-
-}  // namespace
 
 Skin::Skin(SkinEnvironment environment, const std::vector<std::u16string>* list,
            WindowHandle handle)

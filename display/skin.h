@@ -60,6 +60,9 @@ inline constexpr int32_t kFontBold = 1;
 inline constexpr int32_t kFontItalic = 2;
 inline constexpr int32_t kFontUnderline = 4;
 
+// Larger letters than a quarter of a VGA screen's height are no caller text.
+inline constexpr int kSkinFontMaxPixels = 160;
+
 // A font made from a skin's size and style.
 struct SkinFont {
   // Character height in device pixels: size x pixels per inch / 72.
@@ -149,7 +152,8 @@ class Skin {
   uint64_t revision_ = 0;
 };
 
-// A font from a size in points and style bits, for the screen's pixels per inch.
+// A font from a size in points and style bits, for the screen's pixels per
+// inch; its height is kept between 1 and kSkinFontMaxPixels.
 SkinFont MakeSkinFont(int32_t size, int32_t style, int pixelsPerInch);
 
 }  // namespace orvane

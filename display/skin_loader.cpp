@@ -1,5 +1,6 @@
 #include "display/skin_loader.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "display/skin_file.h"
@@ -182,6 +183,13 @@ void SetFonts(Skin& skin) {
   const int ppi = skin.environment().pixelsPerInch;
   skin.font1 = MakeSkinFont(skin.fontSize1, skin.fontStyle1, ppi);
   skin.font2 = MakeSkinFont(skin.fontSize2, skin.fontStyle2, ppi);
+  for (int32_t size : {skin.fontSize1, skin.fontSize2}) {
+    if (std::abs(int64_t{size}) * ppi / 72 > kSkinFontMaxPixels) {
+      LogDebug(kLog, "skin " + ToUtf8(skin.name) + ": a font of " + std::to_string(size) +
+                         " points is larger than a caller text can be; drawn " +
+                         std::to_string(kSkinFontMaxPixels) + " pixels high");
+    }
+  }
 }
 
 std::optional<Bitmap> BuiltInPicture(const Skin& skin, int id) {
@@ -275,7 +283,9 @@ bool LoadSkinFile(Skin& skin, bool shape) {
       SetWindowRegion(skin, VisibleElementsRegion(skin));
     } else if (keyed && skin.background) {
       Region region = PictureRegion(*skin.background);
-      if (skin.HasFlag(kSkinSeeThroughPhoto)) region.push_back(skin.ToDevice(skin.photoRect));
+      if (skin.HasFlag(kSkinSeeThroughPhoto) && !skin.photoRect.IsEmpty()) {
+        region.push_back(skin.ToDevice(skin.photoRect));
+      }
       SetWindowRegion(skin, std::move(region));
     }
   }

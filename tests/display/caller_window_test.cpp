@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <QBuffer>
@@ -108,6 +109,23 @@ TEST_F(CallerWindowTest, ShowModalReturnsWhenTheWindowClosesItself) {
   window->SetTexts(u"This is only for test", u"1234567890", std::nullopt);
   window->ShowModal();
   EXPECT_EQ(window->handle(), kNoWindow);
+  EXPECT_TRUE(phone.windows().TopLevelWindows().empty());
+}
+
+TEST_F(CallerWindowTest, PreviewRunsUntilTheFirstTap) {
+  const std::u16string photo = std::u16string(kPhotoFolder) + u"default.bmp";
+  phone.PutPicture(photo, Solid(40, 40, QColor(10, 200, 90)), "BMP");
+  bool tapped = false;
+  std::map<uint32_t, uint32_t> timers;
+  QTimer::singleShot(50, [&] {
+    const WindowHandle preview = phone.windows().FindWindow(kCallerWindowClass, std::nullopt);
+    EXPECT_EQ(phone.windows().Text(preview), u"1234567890 This is only for test");
+    timers = phone.windows().Timers(preview);
+    tapped = phone.windows().Tap({120, 100});
+  });
+  PreviewSkin(phone.Context(), PutFlatSkin(phone, u"Flat"), photo);
+  EXPECT_TRUE(tapped);
+  EXPECT_EQ(timers, (std::map<uint32_t, uint32_t>{{kAutoCloseTimer, kPreviewCloseMs}}));
   EXPECT_TRUE(phone.windows().TopLevelWindows().empty());
 }
 
