@@ -32,13 +32,14 @@ struct TrayIcon {
   std::u16string tip;
 };
 
-// Full-screen request flags.
-inline constexpr uint32_t kFullScreenHideTaskBar = 0x1;
-inline constexpr uint32_t kFullScreenShowTaskBar = 0x2;
-inline constexpr uint32_t kFullScreenHideSipButton = 0x4;
-inline constexpr uint32_t kFullScreenShowSipButton = 0x8;
-inline constexpr uint32_t kFullScreenHideStartIcon = 0x10;
-inline constexpr uint32_t kFullScreenShowStartIcon = 0x20;
+// Full-screen request flags, numbered as the phone's shell numbers them
+// (0x2A hides all three, 0x11 shows the task bar and the start icon).
+inline constexpr uint32_t kFullScreenShowTaskBar = 0x1;
+inline constexpr uint32_t kFullScreenHideTaskBar = 0x2;
+inline constexpr uint32_t kFullScreenShowSipButton = 0x4;
+inline constexpr uint32_t kFullScreenHideSipButton = 0x8;
+inline constexpr uint32_t kFullScreenShowStartIcon = 0x10;
+inline constexpr uint32_t kFullScreenHideStartIcon = 0x20;
 
 // InitDialog flags.
 inline constexpr uint32_t kInitDialogDoneButton = 0x1;
@@ -63,16 +64,23 @@ inline constexpr uint32_t kTrackVertical = 0x0040;
 inline constexpr uint32_t kTrackReturnCommand = 0x0100;
 
 // A soft key shows a text and either sends a command or opens a pop-up.
+// A disabled key is drawn greyed and does nothing.
 struct SoftKey {
   std::u16string text;
   uint32_t command = 0;
   MenuHandle popup = 0;
+  bool enabled = true;
 };
 
 // Message box buttons and answers.
 inline constexpr uint32_t kMessageBoxOk = 0x0;
 inline constexpr uint32_t kMessageBoxOkCancel = 0x1;
 inline constexpr uint32_t kMessageBoxYesNo = 0x4;
+// Symbols, or'ed into the buttons.
+inline constexpr uint32_t kMessageBoxIconStop = 0x10;
+inline constexpr uint32_t kMessageBoxIconQuestion = 0x20;
+inline constexpr uint32_t kMessageBoxIconWarning = 0x30;
+inline constexpr uint32_t kMessageBoxIconInformation = 0x40;
 inline constexpr int kAnswerOk = 1;
 inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;
@@ -121,9 +129,18 @@ class ShellUi {
   // bar's window (class kMenuBarClass).
   virtual WindowHandle CreateMenuBar(WindowHandle owner, const SoftKey& left,
                                      const SoftKey& right) = 0;
+  // index 0 is the left soft key, 1 the right one.
   virtual bool SetSoftKey(WindowHandle menuBar, int index, const SoftKey& key) = 0;
+  // Takes a key over from the menu bar (takeOver) or gives it back: while
+  // the menu bar shows, the key reaches its owner as wm::kHotKey with
+  // wParam = the key and lParam = wm::MakeLong(modifiers, key), where the
+  // modifiers hold wm::kHotKeyReleased on release (the Back key 0x1B and the
+  // Talk key are taken over this way). False for no menu bar.
+  virtual bool OverrideMenuBarKey(WindowHandle menuBar, uint8_t virtualKey, bool takeOver) = 0;
 
-  // --- A modal message box owned by the window; returns kAnswer...
+  // --- A modal message box owned by the window; returns kAnswer... (0
+  // when no box could be shown). From any thread: a caller on another
+  // thread waits for the answer while the UI thread goes on.
   virtual int MessageBox(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
                          uint32_t buttons) = 0;
 

@@ -73,6 +73,9 @@ inline constexpr uint32_t kNoActivate = 0x0010;
 inline constexpr uint32_t kShowWindowFlag = 0x0040;
 inline constexpr uint32_t kHideWindowFlag = 0x0080;
 
+// Modifier bit of a kHotKey message for a released key.
+inline constexpr uint32_t kHotKeyReleased = 0x1000;
+
 // Key event flags.
 inline constexpr uint32_t kKeyEventKeyUp = 0x0002;
 inline constexpr uint32_t kKeyEventSilent = 0x0004;

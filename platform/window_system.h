@@ -17,7 +17,13 @@
 // menus, key and tap messages run on the UI thread only. Post() never
 // waits. Send() from the UI thread calls the procedure at once; from another
 // thread it waits until the UI thread has handled it (so a thread that
-// sends must never hold a lock the UI thread may wait for).
+// sends must never hold a lock the UI thread may wait for, and the UI thread
+// must never wait for a thread that may send). DestroyWindow(), EndModal()
+// and GrabScreen() from another thread wait for the UI thread the same way.
+// The messages a change causes (kActivate, kSize, kMove, kShowWindow,
+// kSetText, kSetFocus, kEnable) are sent at once when the change is made on
+// the UI thread; a change made on another thread hands them to the UI
+// thread, in order and ahead of posted messages, without waiting.
 //
 // A program's own windows are widgets of that program, registered with
 // CreateWindow(); the window system places them on the screen and keeps
@@ -64,6 +70,12 @@ struct Rect {
   }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The point of a tap message's lParam (x | y << 16, each a signed 16-bit
+// value in the window's client pixels).
+constexpr Point PointOf(int64_t lParam) {
+  return {static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+}
 
 // A window region: the union of rectangles in window pixels. Only the
 // region's pixels of the window are drawn and receive taps; the rest shows
@@ -121,6 +133,8 @@ using IdleHandler = std::function<void()>;
 struct WindowInfo {
   WindowHandle handle = kNoWindow;
   WindowHandle parent = kNoWindow;
+  // The owner of a top-level window (kNoWindow for none and for children).
+  WindowHandle owner = kNoWindow;
   std::u16string className;
   std::u16string text;
   uint32_t style = 0;
@@ -145,7 +159,9 @@ class WindowSystem {
   // when the style holds kStyleVisible, and sends kCreate to the procedure
   // before returning; a procedure that answers kCreate with -1 fails the
   // creation. Returns kNoWindow when the window cannot be made (a parent
-  // that is not a window, a procedure refusing kCreate). UI thread only.
+  // that is not a window, a procedure refusing kCreate). A null widget
+  // stands for a window that draws nothing of its own. A visible top-level
+  // window is activated unless it has kExStyleNoActivate. UI thread only.
   virtual WindowHandle CreateWindow(const WindowSpec& spec, QWidget* widget,
                                     WindowProcedure procedure) = 0;
   // Sends kDestroy to the window's children (innermost first), then to the
@@ -198,14 +214,17 @@ class WindowSystem {
   // --- Changing windows
 
   // kHide, kShow, kShowNormal, kShowNoActivate, kMinimize (hides on a
-  // phone), kRestore. kShow and kShowNormal also activate a top-level
-  // window. Returns whether the window was visible before.
+  // phone), kRestore. kShow, kShowNormal and kRestore also activate a
+  // top-level window (unless kExStyleNoActivate); hiding the foreground
+  // window activates the next visible one. Returns whether the window was
+  // shown before.
   virtual bool Show(WindowHandle window, int command) = 0;
   // Moves and sizes the window (unless kNoMove / kNoSize) and places it in
   // the z-order after the given place (unless kNoZOrder); kShowWindowFlag
   // and kHideWindowFlag show and hide it. rect is in screen pixels for a
   // top-level window, parent client pixels for a child. A size change
-  // sends kSize.
+  // sends kSize. Without kNoActivate a shown top-level window is also
+  // activated (except when sent to the bottom).
   virtual bool SetPosition(WindowHandle window, InsertAfter after, const Rect& rect,
                            uint32_t flags) = 0;
   // Places the window directly below another window of the same level.
@@ -223,7 +242,8 @@ class WindowSystem {
 
   // Brings the top-level window (or the top-level window of a child) to
   // the top of its band and makes it the active one; it gets kActivate and
-  // the one before it kActivate with 0.
+  // the one before it kActivate with 0. False for no window or a disabled
+  // one.
   virtual bool SetForeground(WindowHandle window) = 0;
   virtual WindowHandle Foreground() const = 0;
   // Gives the keyboard focus to the window; returns the one that had it.
@@ -264,7 +284,9 @@ class WindowSystem {
   virtual void RemoveIdleHandler(uint32_t id) = 0;
   // Shows the window as a modal dialog: every other top-level window of
   // this program is disabled until EndModal(), and the call returns the
-  // result given there. Messages keep flowing meanwhile. UI thread only.
+  // result given there. Messages keep flowing meanwhile. EndModal() hides
+  // the window (its creator destroys it); destroying a modal window ends
+  // it with 0. UI thread only.
   virtual int64_t RunModal(WindowHandle window) = 0;
   virtual bool EndModal(WindowHandle window, int64_t result) = 0;
 
