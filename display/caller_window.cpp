@@ -303,8 +303,7 @@ void CallerWindow::ShowGif(const std::u16string& path, const Rect& rect) {
   gifView_ = windows()->CreateWindow(spec, view, [this, rect](const Message& m) -> int64_t {
     if (m.message != wm::kLButtonDown || handle_ == kNoWindow)
       return windows()->DefaultProcedure(m);
-    const Point at = {static_cast<int16_t>(m.lParam & 0xFFFF),
-                      static_cast<int16_t>((m.lParam >> 16) & 0xFFFF)};
+    const Point at = PointOf(m.lParam);
     return HandleMessage(
         {handle_, m.message, m.wParam, wm::MakeLong(at.x + rect.left, at.y + rect.top)});
   });

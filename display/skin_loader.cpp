@@ -15,11 +15,13 @@ namespace {
 
 constexpr char kLog[] = "orvane.display";
 constexpr uint32_t kWhitePixel = 0xFFFFFFFF;
-// Shell full-screen requests, as the phone's shell numbers them: hide the
-// task bar, the input-panel button and the start icon; show the task bar
-// and the start icon.
-constexpr uint32_t kFullScreenHideAll = 0x2A;
-constexpr uint32_t kFullScreenShowTaskBarAndStart = 0x11;
+// Shell full-screen requests: hide the task bar, the input-panel button and
+// the start icon (0x2A); show the task bar and the start icon (0x11).
+constexpr uint32_t kFullScreenHideAll =
+    kFullScreenHideTaskBar | kFullScreenHideSipButton | kFullScreenHideStartIcon;
+constexpr uint32_t kFullScreenShowTaskBarAndStart =
+    kFullScreenShowTaskBar | kFullScreenShowStartIcon;
+static_assert(kFullScreenHideAll == 0x2A && kFullScreenShowTaskBarAndStart == 0x11);
 // The transparent colour of the default and standard built-in skins.
 constexpr Colour kBuiltInKeyColour = Rgb(252, 24, 0);
 

@@ -53,13 +53,12 @@ std::vector<SkinCase> Skins() {
   return skins;
 }
 
-// The phone's screen behind the window: a light home screen with a few
-// shapes, so that overlays and see-through parts show what lies beneath.
-void PaintBackdrop(DisplayPhone& phone) {
-  QWidget* screen = phone.windows().screen();
-  QPalette palette = screen->palette();
-  palette.setColor(QPalette::Window, QColor(0xE4, 0xEA, 0xF1));
-  screen->setPalette(palette);
+bool InRegion(const std::optional<Region>& region, int x, int y) {
+  if (!region) return true;
+  for (const Rect& r : *region) {
+    if (r.Contains({x, y})) return true;
+  }
+  return false;
 }
 
 bool Near(QColor a, QColor b, int tolerance) {
@@ -77,7 +76,6 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
     for (const Caller& caller : Callers()) {
       SCOPED_TRACE(skinCase.tag + " " + caller.tag);
       DisplayPhone phone(size);
-      PaintBackdrop(phone);
       phone.InstallShippedSkins();
       phone.PutPicture(std::u16string(kPhotoFolder) + caller.name + u".jpg",
                        test::TestPortrait(480, 640), "JPG");
@@ -96,8 +94,8 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
         window.StartPhotoLoad(search);
         window.WaitForPhotoLoad();
       }
-      phone.windows().WaitFor([] { return false; }, 60);
-      const QImage shot = phone.windows().Screenshot();
+      test::Settle(60);
+      const QImage shot = phone.screen().Screenshot();
       const std::string file = test::ScreenshotPath("caller-" + skinCase.tag + "-" + caller.tag +
                                                     "-" + std::to_string(size.width) + "x" +
                                                     std::to_string(size.height) + ".png");
@@ -123,8 +121,8 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
       // The texts: what changes when they are taken away lies inside their
       // rectangles, and every shown rectangle with a text changes.
       window.SetTexts(u"", u"", std::nullopt);
-      phone.windows().WaitFor([] { return false; }, 40);
-      const QImage bare = phone.windows().Screenshot();
+      test::Settle(40);
+      const QImage bare = phone.screen().Screenshot();
       const QRect number =
           QRect(skin.numTextRect.left * scale, skin.numTextRect.top * scale,
                 skin.numTextRect.Width() * scale, skin.numTextRect.Height() * scale)
@@ -133,10 +131,19 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
           QRect(skin.desTextRect.left * scale, skin.desTextRect.top * scale,
                 skin.desTextRect.Width() * scale, skin.desTextRect.Height() * scale)
               .translated(origin);
+      // (The rest of the screen, and what an overlay's shape lets through,
+      // is the phone's own.)
+      const std::optional<Region> region = phone.windows().GetRegion(window.handle());
+      const QRect windowArea(placed.left, placed.top, placed.Width(), placed.Height());
       int inNumber = 0, inDescription = 0, outside = 0;
-      for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-          if (shot.pixel(x, y) == bare.pixel(x, y)) continue;
+      for (int y = std::max(windowArea.top(), 0); y <= windowArea.bottom() && y < shot.height();
+           ++y) {
+        for (int x = std::max(windowArea.left(), 0); x <= windowArea.right() && x < shot.width();
+             ++x) {
+          if (shot.pixel(x, y) == bare.pixel(x, y) ||
+              !InRegion(region, x - placed.left, y - placed.top)) {
+            continue;
+          }
           if (number.contains(x, y)) {
             ++inNumber;
           } else if (description.contains(x, y)) {

@@ -52,7 +52,7 @@ std::u16string PutFlatSkin(DisplayPhone& phone, std::u16string_view name,
 }
 
 QImage Grab(DisplayPhone& phone, const CallerWindow& window) {
-  QWidget* widget = phone.windows().Widget(window.handle());
+  QWidget* widget = phone.manager().Widget(window.handle());
   return widget ? widget->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -78,9 +78,7 @@ class CallerWindowTest : public ::testing::Test {
   std::unique_ptr<CallerWindow> Make(std::u16string skin, uint32_t autoCloseMs = 0) {
     return std::make_unique<CallerWindow>(phone.Context(), std::move(skin), autoCloseMs);
   }
-  void Settle() {
-    phone.windows().WaitFor([] { return false; }, 30);
-  }
+  void Settle() { test::Settle(); }
 
   DisplayPhone phone;
 };
@@ -92,8 +90,6 @@ TEST_F(CallerWindowTest, PreviewShowsItsTextsAndClosesAfterItsTime) {
   const WindowHandle handle = window->handle();
   EXPECT_EQ(phone.windows().ClassName(handle), kCallerWindowClass);
   EXPECT_EQ(phone.windows().Text(handle), u"1234567890 This is only for test");
-  EXPECT_EQ(phone.windows().Timers(handle),
-            (std::map<uint32_t, uint32_t>{{kAutoCloseTimer, 5000}}));
   // The default skin, centred, shaped by its picture.
   EXPECT_EQ(phone.windows().WindowRect(handle), Rect::FromSize(35, 27, 170, 130));
   EXPECT_EQ(phone.windows().GetRegion(handle), PictureRegion(*window->skin()->background));
@@ -109,37 +105,43 @@ TEST_F(CallerWindowTest, ShowModalReturnsWhenTheWindowClosesItself) {
   window->SetTexts(u"This is only for test", u"1234567890", std::nullopt);
   window->ShowModal();
   EXPECT_EQ(window->handle(), kNoWindow);
-  EXPECT_TRUE(phone.windows().TopLevelWindows().empty());
+  EXPECT_EQ(phone.windows().FindWindow(kCallerWindowClass, std::nullopt), kNoWindow);
 }
 
 TEST_F(CallerWindowTest, PreviewRunsUntilTheFirstTap) {
   const std::u16string photo = std::u16string(kPhotoFolder) + u"default.bmp";
   phone.PutPicture(photo, Solid(40, 40, QColor(10, 200, 90)), "BMP");
   bool tapped = false;
-  std::map<uint32_t, uint32_t> timers;
   QTimer::singleShot(50, [&] {
     const WindowHandle preview = phone.windows().FindWindow(kCallerWindowClass, std::nullopt);
     EXPECT_EQ(phone.windows().Text(preview), u"1234567890 This is only for test");
-    timers = phone.windows().Timers(preview);
-    tapped = phone.windows().Tap({120, 100});
+    tapped = phone.manager().Tap({120, 100});
   });
   PreviewSkin(phone.Context(), PutFlatSkin(phone, u"Flat"), photo);
   EXPECT_TRUE(tapped);
-  EXPECT_EQ(timers, (std::map<uint32_t, uint32_t>{{kAutoCloseTimer, kPreviewCloseMs}}));
-  EXPECT_TRUE(phone.windows().TopLevelWindows().empty());
+  EXPECT_EQ(phone.windows().FindWindow(kCallerWindowClass, std::nullopt), kNoWindow);
+}
+
+TEST_F(CallerWindowTest, PreviewClosesByItselfAfterFiveSeconds) {
+  const auto start = std::chrono::steady_clock::now();
+  PreviewSkin(phone.Context(), u"", u"");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(kPreviewCloseMs - 50));
+  EXPECT_LT(took, std::chrono::milliseconds(kPreviewCloseMs + 3000));
+  EXPECT_EQ(phone.windows().FindWindow(kCallerWindowClass, std::nullopt), kNoWindow);
 }
 
 TEST_F(CallerWindowTest, TapOrKeyClosesTheBaseWindowOnly) {
   auto window = Make(PutFlatSkin(phone, u"Flat"));
   ASSERT_TRUE(window->Create(kNoWindow, true));
   WindowHandle handle = window->handle();
-  ASSERT_TRUE(phone.windows().Tap({100, 100}));  // inside the window at 20,40
-  ASSERT_TRUE(phone.windows().WaitFor([&] { return !phone.windows().IsWindow(handle); }));
+  ASSERT_TRUE(phone.manager().Tap({100, 100}));  // inside the window at 20,40
+  ASSERT_TRUE(test::WaitUntil([&] { return !phone.windows().IsWindow(handle); }));
 
   ASSERT_TRUE(window->Create(kNoWindow, true));
   handle = window->handle();
   phone.windows().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent);
-  ASSERT_TRUE(phone.windows().WaitFor([&] { return !phone.windows().IsWindow(handle); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !phone.windows().IsWindow(handle); }));
 
   window->SetCloseOnTap(false);
   ASSERT_TRUE(window->Create(kNoWindow, true));
@@ -155,7 +157,7 @@ TEST_F(CallerWindowTest, ActivationPlacesTheWindowAsItsSkinSays) {
   phone.windows().Move(window->handle(), Rect::FromSize(0, 0, 10, 10), false);
   phone.windows().Show(window->handle(), wm::kShow);  // activates it
   EXPECT_EQ(phone.windows().WindowRect(window->handle()), Rect::FromSize(20, 40, 200, 150));
-  EXPECT_EQ(phone.shell().requests.back(), std::make_pair(window->handle(), 0x11u));
+  EXPECT_TRUE(phone.TaskBarShown());
 }
 
 TEST_F(CallerWindowTest, TextsAreDrawnInTheirRectanglesWithTheirColours) {
@@ -218,12 +220,12 @@ TEST_F(CallerWindowTest, GifPhotoPlaysInItsViewUnlessTheSkinSeesThrough) {
   EXPECT_EQ(phone.windows().Parent(view), window->handle());
   EXPECT_EQ(phone.windows().WindowRect(view), Rect::FromSize(28, 64, 60, 60));
   EXPECT_TRUE(window->Photo().image.isNull());  // the view draws it
-  auto* player = static_cast<GifView*>(phone.windows().Widget(view));
-  ASSERT_TRUE(phone.windows().WaitFor([&] { return player->currentFrame() == 2; }));
+  auto* player = static_cast<GifView*>(phone.manager().Widget(view));
+  ASSERT_TRUE(test::WaitUntil([&] { return player->currentFrame() == 2; }));
   // A tap on the photo is a tap on the window.
   const WindowHandle handle = window->handle();
-  ASSERT_TRUE(phone.windows().Tap({50, 90}));
-  ASSERT_TRUE(phone.windows().WaitFor([&] { return !phone.windows().IsWindow(handle); }));
+  ASSERT_TRUE(phone.manager().Tap({50, 90}));
+  ASSERT_TRUE(test::WaitUntil([&] { return !phone.windows().IsWindow(handle); }));
 
   auto seeThrough = Make(PutFlatSkin(phone, u"Through", "Permeate=16\r\n"));
   seeThrough->SetTexts(std::nullopt, std::nullopt, gif);
@@ -264,7 +266,7 @@ class CallPhotoTest : public CallerWindowTest {
   std::optional<QColor> Found(const CallPhotoSearch& search) {
     window->StartPhotoLoad(search);
     window->WaitForPhotoLoad();
-    phone.windows().WaitFor([&] { return false; }, 20);
+    test::Settle(20);
     if (window->gifView() != kNoWindow) return QColor(Qt::magenta);
     const QImage photo = window->Photo().image;
     if (photo.isNull()) return std::nullopt;
@@ -342,7 +344,7 @@ TEST_F(CallPhotoTest, ContactsOwnPicture) {
   search.photoName = u"李四";
   search.pictureId = item.oid;
   caller.StartPhotoLoad(search);
-  ASSERT_TRUE(phone.windows().WaitFor([&] { return !caller.Photo().image.isNull(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !caller.Photo().image.isNull(); }));
   // Fitted into the 60 x 60 rectangle as the contact pictures are: 60 x 40, centred.
   EXPECT_EQ(caller.Photo().rect, QRect(8, 34, 60, 40));
   EXPECT_EQ(caller.Photo().image.pixelColor(30, 20), QColor(0, 128, 255));

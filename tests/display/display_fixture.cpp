@@ -1,6 +1,5 @@
 #include "tests/display/display_fixture.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QRadialGradient>
@@ -16,37 +15,15 @@
 
 namespace orvane::test {
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "orvane_display_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
-namespace {
-
-device::DeviceOptions Options(ScreenSize screen, OsVersion os) {
-  device::DeviceOptions options;
-  options.screen = screen;
-  options.os = os;
-  return options;
-}
-
-}  // namespace
-
 DisplayPhone::DisplayPhone(ScreenSize screen, OsVersion os)
-    : device_((EnsureApplication(), Options(screen, os))),
-      windows_(screen.width, screen.height),
-      shell_(windows_),
-      phoneWindows_(windows_, os) {
-  settings_ = std::make_unique<AppSettings>(device_.platform());
+    : live_(screen, os), phoneWindows_(live_.app(), os) {
+  settings_ = std::make_unique<AppSettings>(live_.device().platform());
 }
 
 SkinEnvironment DisplayPhone::Environment() {
-  Platform platform = device_.platform();
-  platform.windows = &windows_;
-  platform.shellUi = &shell_;
+  Platform platform = live_.device().platform();
+  platform.windows = &live_.app();
+  platform.shellUi = &live_.shell();
   return MakeSkinEnvironment(platform, kProgramFolder, DrawnBuiltInPictures());
 }
 
@@ -56,6 +33,20 @@ CallerDisplayContext DisplayPhone::Context() {
   context.settings = settings_.get();
   context.phoneWindows = &phoneWindows_;
   return context;
+}
+
+bool DisplayPhone::TaskBarShown() {
+  const WindowHandle bar = windows().FindWindow(kTaskBarClass, std::nullopt);
+  return bar != kNoWindow && windows().IsVisible(bar);
+}
+
+WindowHandle PlainWindow(WindowSystem& windows, const WindowSpec& spec) {
+  return windows.CreateWindow(spec, nullptr,
+                              [&windows](const Message& m) { return windows.DefaultProcedure(m); });
+}
+
+void Settle(int ms) {
+  WaitUntil([] { return false; }, std::chrono::milliseconds(ms));
 }
 
 void DisplayPhone::Put(std::u16string_view path, const std::vector<uint8_t>& bytes) {
@@ -169,17 +160,6 @@ std::vector<uint8_t> AnimatedGif(int width, int height, int frames) {
     list.push_back({frame, 60});
   }
   return tools::EncodeGif(list);
-}
-
-std::string ScreenshotPath(const std::string& name) {
-  std::filesystem::path folder;
-  if (const char* env = std::getenv("ORVANE_SCREENSHOT_DIR"); env && *env) {
-    folder = env;
-  } else {
-    folder = std::filesystem::temp_directory_path() / "orvane-display-screens";
-  }
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
 }
 
 }  // namespace orvane::test

@@ -1,5 +1,5 @@
-// A phone for the display tests: a test device with its screen size and
-// platform version, a desktop window system and shell of that size, the
+// A phone for the display tests: the live phone's screen (offscreen) with
+// the program's window system, at a screen size and platform version, the
 // settings, and helpers to write skins, pictures and photos into it.
 #pragma once
 
@@ -15,29 +15,30 @@
 #include "display/caller_window.h"
 #include "display/phone_call_windows.h"
 #include "display/skin_environment.h"
-#include "tests/display/desktop_window_system.h"
-#include "tests/support/test_device.h"
+#include "tests/device/screen/live_phone_fixture.h"
 
 namespace orvane::test {
 
 inline constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
 inline constexpr char16_t kSkinsFolder[] = u"\\Program Files\\Orvane\\skins\\";
 
-// The QApplication of the test program, made on first use.
-void EnsureApplication();
-
 class DisplayPhone {
  public:
   explicit DisplayPhone(ScreenSize screen = {240, 320}, OsVersion os = {5, 2});
 
-  TestDevice& device() { return device_; }
-  FileSystem& files() { return device_.files(); }
-  DesktopWindowSystem& windows() { return windows_; }
-  DesktopShell& shell() { return shell_; }
+  TestDevice& device() { return live_.device(); }
+  FileSystem& files() { return live_.device().files(); }
+  // The program's window system on the phone.
+  WindowSystem& windows() { return live_.app(); }
+  device::WindowManager& manager() { return live_.manager(); }
+  device::ScreenShell& shell() { return live_.shell(); }
+  device::PhoneScreen& screen() { return live_.phone(); }
   AppSettings& settings() { return *settings_; }
   PhoneCallWindows& phoneWindows() { return phoneWindows_; }
   SkinEnvironment Environment();
   CallerDisplayContext Context();
+  // Whether the task bar shows.
+  bool TaskBarShown();
 
   // Writes a file of the phone (folders made as needed).
   void Put(std::u16string_view path, const std::vector<uint8_t>& bytes);
@@ -52,12 +53,16 @@ class DisplayPhone {
   void ListInstalledSkins();
 
  private:
-  TestDevice device_;
-  DesktopWindowSystem windows_;
-  DesktopShell shell_;
+  LivePhone live_;
   std::unique_ptr<AppSettings> settings_;
   PhoneCallWindows phoneWindows_;
 };
+
+// A window of the program that draws nothing and handles nothing itself.
+WindowHandle PlainWindow(WindowSystem& windows, const WindowSpec& spec);
+
+// Runs the UI thread's events for a while, for painting to happen.
+void Settle(int ms = 40);
 
 // The debug log lines of one category while it lives.
 class LogCapture {
@@ -81,9 +86,5 @@ std::vector<std::u16string> ShippedSkinNames();
 QImage TestPortrait(int width, int height);
 // A GIF of frames of different colours, made with the project's GIF writer.
 std::vector<uint8_t> AnimatedGif(int width, int height, int frames);
-
-// Where the tests keep their screenshots: $ORVANE_SCREENSHOT_DIR, or a
-// folder under the system's temporary folder.
-std::string ScreenshotPath(const std::string& name);
 
 }  // namespace orvane::test

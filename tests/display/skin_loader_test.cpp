@@ -60,8 +60,7 @@ class SkinLoaderTest : public ::testing::Test {
     WindowSpec spec;
     spec.className = u"Test";
     spec.style = wm::kStylePopup;
-    return phone.windows().CreateWindow(
-        spec, nullptr, [this](const Message& m) { return phone.windows().DefaultProcedure(m); });
+    return test::PlainWindow(phone.windows(), spec);
   }
 
   DisplayPhone phone;
@@ -414,8 +413,7 @@ TEST_F(SkinLoaderTest, BuiltInSkins) {
     DisplayPhone screen({240, 320}, c.os);
     WindowSpec spec;
     spec.className = u"Test";
-    const WindowHandle window = screen.windows().CreateWindow(
-        spec, nullptr, [&](const Message& m) { return screen.windows().DefaultProcedure(m); });
+    const WindowHandle window = test::PlainWindow(screen.windows(), spec);
     Skin skin(screen.Environment(), nullptr, window);
     UseBuiltInSkin(skin, c.which);
     SCOPED_TRACE(static_cast<int>(c.which));
@@ -459,20 +457,22 @@ TEST_F(SkinLoaderTest, ScreenMode) {
                         "Permeate=4\r\nDialogLeft=0\r\nDialogTop=0\r\nDialogWidth=240\r\n"
                         "DialogHeight=320\r\n");
   ASSERT_TRUE(LoadSkinFile(skin, true));
-  // The shell agrees only for the visible foreground window.
+  // The shell agrees only for the visible foreground window; the window is
+  // placed either way.
   EXPECT_FALSE(ApplyScreenMode(skin));
-  EXPECT_EQ(phone.shell().requests.back(), std::make_pair(window, 0x2Au));
+  EXPECT_EQ(phone.windows().WindowRect(window), (Rect{0, 0, 240, 320}));
+  EXPECT_TRUE(phone.TaskBarShown());
   phone.windows().Show(window, wm::kShow);
   EXPECT_TRUE(ApplyScreenMode(skin));
-  EXPECT_EQ(phone.windows().WindowRect(window), (Rect{0, 0, 240, 320}));
+  EXPECT_TRUE(test::WaitUntil([&] { return !phone.TaskBarShown(); }));
 
+  // Any other skin shows the task bar again.
   skin.name = WriteSkin(u"Small",
                         "DialogLeft=10\r\nDialogTop=40\r\nDialogWidth=100\r\nDialogHeight=60\r\n");
   ASSERT_TRUE(LoadSkinFile(skin, true));
-  phone.windows().Show(window, wm::kHide);
   EXPECT_TRUE(ApplyScreenMode(skin));
-  EXPECT_EQ(phone.shell().requests.back(), std::make_pair(window, 0x11u));
   EXPECT_EQ(phone.windows().WindowRect(window), Rect::FromSize(10, 40, 100, 60));
+  EXPECT_TRUE(test::WaitUntil([&] { return phone.TaskBarShown(); }));
 }
 
 TEST(SkinList, InstalledSkinsInListingOrder) {

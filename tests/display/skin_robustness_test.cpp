@@ -220,7 +220,7 @@ TEST(SkinRobustness, HostilePhotosShowTheSkinsBackground) {
       EXPECT_EQ(window.gifView(), kNoWindow);
       EXPECT_TRUE(log.Has({c.log})) << ToUtf8(c.file);
     }
-    phone.windows().WaitFor([] { return false; }, 20);
+    test::Settle(20);
     window.Destroy();
   }
 }
