@@ -1,8 +1,8 @@
 #include "app/app_settings.h"
 
-#include "app/password_hash.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -129,12 +129,6 @@ const Setting& Find(const Setting (&table)[N], std::u16string_view name) {
 
 }  // namespace
 
-AppSettings::AppSettings(const Platform& platform)
-    : platform_(platform),
-      programFolder_(platform.shell ? ProgramFolderOf(*platform.shell) : std::u16string()) {
-  Load();
-}
-
 AppSettings::AppSettings(const Platform& platform, ReadOnly)
     : platform_(platform),
       programFolder_(platform.shell ? ProgramFolderOf(*platform.shell) : std::u16string()),
@@ -199,7 +193,6 @@ void AppSettings::Load() {
   PhotoPath = WithTrailingBackslash(std::move(PhotoPath));
   RandomRing = WithTrailingBackslash(std::move(RandomRing));
   RememberStoredValues();
-  UpgradePlainPassword();
 }
 
 void AppSettings::RememberStoredValues() {
@@ -221,17 +214,6 @@ void AppSettings::CreateKeyAndShortcut() {
   const std::u16string link = Format(u"%s\\%s.lnk", *start_menu, LoadString(kTitleString));
   if (!CreateShortcut(*platform_.files, link, quoted)) {
     LogDebug("orvane.settings", "cannot create the Start-menu shortcut");
-  }
-}
-
-void AppSettings::UpgradePlainPassword() {
-  if (readOnly_ || Password.empty() || IsPasswordHash(Password)) return;
-  // A password stored in the clear by an older version: keep it working, but
-  // replace the stored text by its hash at once.
-  Password = HashPassword(Password);
-  if (WriteString(*platform_.registry, Hive::CurrentUser, kSettingsKey, u"Password", Password) !=
-      RegResult::Ok) {
-    LogDebug("orvane.settings", "cannot rewrite the password as a hash");
   }
 }
 
@@ -302,16 +284,7 @@ uint32_t AppSettings::ThemeColour(uint32_t index) const {
   const auto value =
       ReadValue(*platform_.registry, Hive::LocalMachine, u"Software\\Microsoft\\Color", u"SHColor");
   if (!value || value->data.size() / 4 <= index) return kWhite;
-  const uint8_t* p = value->data.data() + index * 4;
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-void AppSettings::SetPassword(std::u16string_view plain) {
-  Password = plain.empty() ? std::u16string() : HashPassword(plain);
-}
-
-bool AppSettings::CheckPassword(std::u16string_view plain) const {
-  return Password.empty() || VerifyPassword(Password, plain);
+  return ReadLe32(value->data.data() + index * 4);
 }
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // orvane: the call manager. Opens (or creates) its phone, installs its data
 // on a first start, loads the settings and runs until it is closed.
 #include <QCoreApplication>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -11,8 +12,9 @@
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
+#include "base/text.h"
 #include "device/device.h"
-#include "platform/text.h"
+#include "imaging/qt_imaging.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -43,31 +45,47 @@ int main(int argc, char** argv) {
     }
     // Other words are view switches, searched for in the command line later.
   }
+  if (root.empty()) {
+    std::cerr << "orvane: --device needs a folder\n";
+    return 2;
+  }
 
   orvane::InstallQtLogSink();
+  orvane::device::QtImaging imaging;  // the caller windows show contacts' pictures
   std::string error;
   auto device = orvane::device::Device::Open(root, {}, &error);
   if (!device) {
     std::cerr << "orvane: cannot open the phone in " << root.string() << ": " << error << '\n';
     return 1;
   }
+  device->UseImaging(&imaging);
   orvane::SetLanguage(
       orvane::LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
   orvane::Platform platform = device->platform();
 
   const std::u16string programFolder = orvane::ProgramFolderOf(*platform.shell);
-  const orvane::InstallReport install = orvane::InstallProgramData(*platform.files, programFolder);
+  const orvane::InstallReport install =
+      orvane::InstallProgramData(*platform.files, programFolder, orvane::EmbeddedProgramData());
   if (install.failed > 0) {
     std::cerr << "orvane: " << install.failed << " data files could not be installed\n";
   }
 
   orvane::QuitOnTerminationSignals(app);
   auto settings = std::make_unique<orvane::AppSettings>(platform);
-  auto contacts = orvane::LoadDeviceContacts(platform, *settings);
-  orvane::ContactDatabaseWatch contactWatch(*contacts, platform, [&contacts](const auto&) {
-    std::cout << "orvane: contacts changed, " << contacts->size() << " contacts" << std::endl;
-  });
-  std::cout << "orvane: " << contacts->size() << " contacts" << std::endl;
+  // Changes may arrive while the contacts are still being read.
+  std::atomic<orvane::ContactCache*> loaded{nullptr};
+  orvane::WatchedContacts contacts =
+      orvane::LoadWatchedDeviceContacts(platform, *settings, [&loaded](const auto&) {
+        if (orvane::ContactCache* c = loaded.load()) {
+          std::cout << "orvane: contacts changed, " << c->size() << " contacts" << std::endl;
+        }
+      });
+  orvane::ContactCache* cache = contacts.cache.get();
+  loaded = cache;
+  for (const std::string& problem : {cache->storeProblem(), cache->pinyinProblem()}) {
+    if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';
+  }
+  std::cout << "orvane: " << cache->size() << " contacts" << std::endl;
   std::cout << "orvane: running on the phone in " << device->root().string()
             << (settings->firstStart() ? " (first start)" : "") << std::endl;
 

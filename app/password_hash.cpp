@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "platform/crypto.h"
-#include "platform/text.h"
+#include "base/crypto.h"
+#include "base/hex.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "base/text.h"
 #include "platform/shell.h"
-#include "platform/text.h"
 
 namespace orvane::bench {
 namespace {

@@ -9,12 +9,12 @@
 #include <map>
 #include <mutex>
 
+#include "base/text.h"
+#include "base/wav.h"
 #include "bench/bench_phone.h"
 #include "callerid/number_rules.h"
 #include "firewall/number_voice.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
-#include "platform/wav.h"
 
 namespace orvane {
 namespace {

@@ -4,12 +4,13 @@
 #include <limits>
 #include <mutex>
 
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_file_format.h"
 #include "callerid/area_line.h"
 #include "callerid/number_rules.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 namespace {
@@ -160,11 +161,13 @@ bool AreaDatabase::LoadAreaFile(std::u16string_view path, bool isUserFile) {
 
 bool AreaDatabase::LoadLocked(std::u16string_view givenPath, bool isUserFile) {
   const std::u16string path = WithBackslashes(givenPath);
-  std::unique_ptr<Utf16TextReader> reader = Utf16TextReader::Open(files_, path);
-  if (!reader) {
-    LogDebug(kLog, "cannot open " + ToUtf8(path));
+  FileReadError error = FileReadError::None;
+  std::unique_ptr<File> file = OpenForReading(files_, path, kMaxAreaFileBytes, &error);
+  if (!file) {
+    LogDebug(kLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
     return false;
   }
+  auto reader = std::make_unique<Utf16TextReader>(std::move(file));
   if (!reader->ReadMark()) {
     LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;
@@ -429,7 +432,7 @@ std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_v
       RecordOffset(entry.base, ParseDecimal64(p) - entry.lowValue, entry.recordSize);
   uint8_t bytes[4];
   if (offset < 0 || file.ReadAt(offset, bytes, sizeof bytes) != sizeof bytes) return {};
-  const uint32_t word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+  const uint32_t word = ReadLe32(bytes);
   const unsigned province = entry.bitsProvince;
   const unsigned city = entry.bitsCity;
   std::u16string text;
@@ -467,7 +470,8 @@ UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLeng
 bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   std::vector<uint8_t> bytes;
   if (files_.FileExists(userFile_)) {
-    std::optional<std::vector<uint8_t>> existing = ReadWholeFile(files_, userFile_);
+    std::optional<std::vector<uint8_t>> existing =
+        ReadWholeFile(files_, userFile_, kMaxAreaFileBytes);
     if (!existing) {
       LogDebug(kLog, "cannot read " + ToUtf8(userFile_));
       return false;
@@ -477,7 +481,7 @@ bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   if (bytes.size() % 2 != 0) bytes.pop_back();  // a torn code unit would shift every later one
   if (bytes.empty()) {
     bytes = ToUtf16LeBytes(std::u16string_view(&kByteOrderMark, 1));
-  } else if ((bytes[0] | bytes[1] << 8) != kByteOrderMark) {
+  } else if (ReadLe16(bytes.data()) != kByteOrderMark) {
     LogDebug(kLog, ToUtf8(userFile_) + " is not a user file; nothing is added to it");
     return false;
   }

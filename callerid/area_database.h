@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "callerid/area_chain_table.h"
 #include "callerid/area_entry.h"
 #include "callerid/area_match_list.h"
 #include "platform/file_system.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 
@@ -55,6 +55,9 @@ struct AreaFileProblem {
 // The most record files one database may keep open; entries naming more get
 // no text, so that a database file cannot use up the process's file handles.
 inline constexpr size_t kMaxAreaRecordFiles = 64;
+// The main and user files are texts of at most some megabytes; a file far
+// larger is no area database and is not read.
+inline constexpr uint64_t kMaxAreaFileBytes = 64ull << 20;
 
 class AreaDatabase {
  public:
@@ -70,9 +73,10 @@ class AreaDatabase {
   // Marks the database not loaded and puts the empty slot 0 back into each
   // name table.
   void ResetAreas();
-  // Reads a main (scrambled) or user (plain) file. True when the file opened
-  // and began with the byte-order mark; the database is then loaded. A
-  // path may separate its folders with '/' as well as '\'.
+  // Reads a main (scrambled) or user (plain) file of at most
+  // kMaxAreaFileBytes. True when the file opened and began with the
+  // byte-order mark; the database is then loaded. A path may separate its
+  // folders with '/' as well as '\'.
   bool LoadAreaFile(std::u16string_view path, bool isUserFile);
 
   struct ReloadResult {

@@ -1,7 +1,7 @@
 #include "callerid/area_file_format.h"
 
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/log.h"
+#include "base/text.h"
 #include "callerid/contact_picture.h"
 #include "callerid/name_spelling.h"
 #include "callerid/number_rules.h"
-#include "platform/log.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {
@@ -116,14 +116,14 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   }
   contacts_.clear();
   numbers_.clear();
+  loadOrder_.clear();
   categories_.clear();
-  pinyin_ = platform_.files ? PinyinTable::Load(*platform_.files, programFolder_ + kPinyinTableName)
-                            : PinyinTable();
-  pinyinLoaded_ = true;
+  LoadPinyin();
 
   ReadContactStore();
   for (ContactPtr& c : kept) {
     Contact& sim = *contacts_.emplace_back(std::move(c));
+    Admit(sim);
     const std::vector<ContactNumber> numbers = std::move(sim.numbers);
     sim.numbers.clear();
     sim.flags &= ~kNumberBits;
@@ -140,16 +140,19 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
 }
 
 void ContactCache::ReadContactStore() {
+  storeProblem_.clear();
   if (Platform5()) {
     RecordDatabase* db = Database();
     if (!db) {
-      LogDebug("orvane.contacts", "no contacts database: no contacts read");
+      storeProblem_ = "the contacts database cannot be opened";
+      LogDebug("orvane.contacts", storeProblem_ + ": no contacts read");
       return;
     }
     for (RecordId record = db->SeekFirst(); record != 0; record = db->SeekNext()) {
       const auto properties = db->Read(LoadProperties());
       if (!properties) continue;  // deleted meanwhile
       if (ContactPtr c = ContactFromRecord(record, *properties)) {
+        Admit(*c);
         Index(*c);
         contacts_.push_back(std::move(c));
       }
@@ -158,7 +161,8 @@ void ContactCache::ReadContactStore() {
   }
   auto session = platform_.contacts ? platform_.contacts->Logon() : nullptr;
   if (!session) {
-    LogDebug("orvane.contacts", "the contact object model cannot be started: no contacts read");
+    storeProblem_ = "the contact object model cannot be started";
+    LogDebug("orvane.contacts", storeProblem_ + ": no contacts read");
     return;
   }
   const int count = session->Count();
@@ -166,9 +170,30 @@ void ContactCache::ReadContactStore() {
     const auto item = session->Item(i);
     if (!item) continue;
     ContactPtr c = ContactFromItem(*item, item->oid);
+    Admit(*c);
     Index(*c);
     contacts_.push_back(std::move(c));
   }
+}
+
+void ContactCache::RefreshSimEntries() {
+  std::lock_guard lock(mutex_);
+  for (const ContactPtr& c : contacts_) {
+    if (!(c->flags & kContactSimEntry)) continue;
+    Unindex(*c);
+    Forget(*c);
+  }
+  std::erase_if(contacts_, [](const ContactPtr& c) { return (c->flags & kContactSimEntry) != 0; });
+  const size_t first = contacts_.size();
+  ReadSim();
+  std::vector<ContactPtr> read(std::make_move_iterator(contacts_.begin() + first),
+                               std::make_move_iterator(contacts_.end()));
+  contacts_.resize(first);
+  for (ContactPtr& c : read) {
+    Spell(*c);
+    PlaceInNameOrder(std::move(c));
+  }
+  if (linker_) linker_->LinkContacts(true);
 }
 
 void ContactCache::ReadSim() {
@@ -189,6 +214,7 @@ void ContactCache::ReadSim() {
     c->pictureId = c->id;
     c->name = entry->text;
     c->flags = kContactSimEntry;
+    Admit(*c);
     AddContactNumber(*c, kNumberMobile, entry->number);
     contacts_.push_back(std::move(c));
   }
@@ -302,13 +328,28 @@ void ContactCache::AddContactNumber(Contact& contact, uint32_t typeBit, std::u16
   if (contact.flags & kContactSimEntry) contact.simNumber = number;
 }
 
+void ContactCache::Admit(Contact& contact) {
+  loadOrder_[&contact] = nextLoadOrder_++;
+}
+
+void ContactCache::Forget(const Contact& contact) {
+  loadOrder_.erase(&contact);
+}
+
 void ContactCache::IndexNumber(Contact& contact, std::u16string_view number) {
   const auto key = KeyOf(number);
   if (!key) return;
   std::vector<Contact*>& holders = numbers_[*key];
-  if (std::find(holders.begin(), holders.end(), &contact) == holders.end()) {
-    holders.push_back(&contact);
-  }
+  if (std::find(holders.begin(), holders.end(), &contact) != holders.end()) return;
+  // In load order, so that re-indexing a refreshed contact keeps who answers.
+  const auto orderOf = [this](const Contact* c) {
+    const auto it = loadOrder_.find(c);
+    return it == loadOrder_.end() ? UINT64_MAX : it->second;
+  };
+  const uint64_t order = orderOf(&contact);
+  holders.insert(std::upper_bound(holders.begin(), holders.end(), order,
+                                  [&](uint64_t o, const Contact* c) { return o < orderOf(c); }),
+                 &contact);
 }
 
 void ContactCache::Index(Contact& contact) {
@@ -326,26 +367,33 @@ void ContactCache::Unindex(Contact& contact) {
   }
 }
 
+void ContactCache::LoadPinyin() {
+  pinyin_ = platform_.files ? PinyinTable::Load(*platform_.files, programFolder_, &pinyinProblem_)
+                            : PinyinTable();
+  pinyinLoaded_ = true;
+}
+
 void ContactCache::Spell(Contact& contact) {
-  if (!pinyinLoaded_) {
-    pinyin_ = platform_.files
-                  ? PinyinTable::Load(*platform_.files, programFolder_ + kPinyinTableName)
-                  : PinyinTable();
-    pinyinLoaded_ = true;
-  }
+  if (!pinyinLoaded_) LoadPinyin();
   contact.searchKey = SpellingLetters(contact.name, pinyin_);
 }
 
 Contact* ContactCache::Insert(ContactPtr contact) {
   Contact* raw = contact.get();
+  Admit(*raw);
   Index(*raw);
   Spell(*raw);
-  const auto at = std::upper_bound(
-      contacts_.begin(), contacts_.end(), raw, [this](const Contact* a, const ContactPtr& b) {
-        return NameOrderLess(a->name, a->searchKey, b->name, b->searchKey, pocketPc_);
-      });
-  contacts_.insert(at, std::move(contact));
+  PlaceInNameOrder(std::move(contact));
   return raw;
+}
+
+void ContactCache::PlaceInNameOrder(ContactPtr contact) {
+  const auto at = std::upper_bound(contacts_.begin(), contacts_.end(), contact.get(),
+                                   [this](const Contact* a, const ContactPtr& b) {
+                                     return NameOrderLess(a->name, a->searchKey, b->name,
+                                                          b->searchKey, pocketPc_);
+                                   });
+  contacts_.insert(at, std::move(contact));
 }
 
 void ContactCache::Reposition(Contact* contact) {
@@ -354,11 +402,7 @@ void ContactCache::Reposition(Contact* contact) {
   if (it == contacts_.end()) return;
   ContactPtr owned = std::move(*it);
   contacts_.erase(it);
-  const auto at = std::upper_bound(
-      contacts_.begin(), contacts_.end(), contact, [this](const Contact* a, const ContactPtr& b) {
-        return NameOrderLess(a->name, a->searchKey, b->name, b->searchKey, pocketPc_);
-      });
-  contacts_.insert(at, std::move(owned));
+  PlaceInNameOrder(std::move(owned));
 }
 
 std::vector<ContactCache::ContactPtr>::iterator ContactCache::FindByPictureId(int32_t pictureId) {
@@ -431,6 +475,7 @@ bool ContactCache::RemoveContactByPictureId(int32_t pictureId) {
   const auto it = FindByPictureId(pictureId);
   if (it == contacts_.end()) return false;
   Unindex(**it);
+  Forget(**it);
   contacts_.erase(it);
   return true;
 }

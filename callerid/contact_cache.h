@@ -54,8 +54,13 @@ class ContactCache : public ContactDirectory {
   // Without full the SIM entries already in the cache stay (and are found
   // by number again) unless the SIM is read anew.
   void LoadContacts(bool full, bool withSim);
+  // Reads the SIM entries anew (after the SIM announced a change); the
+  // contacts of the store stay as they are. The contacts are linked again.
+  void RefreshSimEntries();
   // Gives the contact a number of one type (replacing its earlier number of
-  // that type) and indexes it; the first contact to hold a key keeps it.
+  // that type) and indexes it. Of the contacts holding a key, the one that
+  // entered the cache first answers for it, however often either is
+  // refreshed.
   void AddContactNumber(Contact& contact, uint32_t typeBit, std::u16string_view number);
   // Re-reads a contact from the store; a contact the store no longer has
   // leaves the cache. False when the cache has no such contact or the store
@@ -90,6 +95,11 @@ class ContactCache : public ContactDirectory {
   // The category names met in the contacts, in order of first appearance.
   std::vector<std::u16string> Categories();
   const PinyinTable& pinyin() const { return pinyin_; }
+  // Why the pinyin or reading table of the last load could not be used;
+  // empty when both were read (or are simply missing).
+  const std::string& pinyinProblem() const { return pinyinProblem_; }
+  // Why the last load could not read the contact store; empty when it could.
+  const std::string& storeProblem() const { return storeProblem_; }
   bool pocketPc() const { return pocketPc_; }
 
  private:
@@ -99,6 +109,9 @@ class ContactCache : public ContactDirectory {
   RecordDatabase* Database();
   void ReadContactStore();
   void ReadSim();
+  // Gives a contact entering the cache its place in the load order.
+  void Admit(Contact& contact);
+  void Forget(const Contact& contact);
   ContactPtr ContactFromRecord(RecordId record, const std::vector<RecordProperty>& properties);
   ContactPtr ContactFromItem(const ContactItem& item, int32_t pictureId);
   // The contact of that identifier in the store (pictureId: its record, 0 unknown).
@@ -108,9 +121,12 @@ class ContactCache : public ContactDirectory {
   void IndexNumber(Contact& contact, std::u16string_view number);
   void Index(Contact& contact);
   void Unindex(Contact& contact);
+  void LoadPinyin();
   void Spell(Contact& contact);
   // Puts a new contact in name order and indexes its numbers.
   Contact* Insert(ContactPtr contact);
+  // Puts a spelled contact at its place in name order.
+  void PlaceInNameOrder(ContactPtr contact);
   // Moves a contact whose name changed to its place in name order.
   void Reposition(Contact* contact);
   std::vector<ContactPtr>::iterator FindByPictureId(int32_t pictureId);
@@ -122,10 +138,15 @@ class ContactCache : public ContactDirectory {
   std::recursive_mutex mutex_;
   std::vector<ContactPtr> contacts_;
   std::vector<std::u16string> categories_;
-  // Contact key (n = 8) -> the contacts holding it, the first one answers.
+  // Contact key (n = 8) -> the contacts holding it in load order; the first answers.
   std::unordered_map<int32_t, std::vector<Contact*>> numbers_;
+  // When each contact entered the cache.
+  std::unordered_map<const Contact*, uint64_t> loadOrder_;
+  uint64_t nextLoadOrder_ = 0;
   PinyinTable pinyin_;
   bool pinyinLoaded_ = false;
+  std::string pinyinProblem_;
+  std::string storeProblem_;
   RecordDatabase* usedDatabase_ = nullptr;
   std::unique_ptr<RecordDatabase> ownDatabase_;
 };

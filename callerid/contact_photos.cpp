@@ -1,7 +1,7 @@
 #include "callerid/contact_photos.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {
@@ -9,14 +9,18 @@ namespace {
 constexpr std::u16string_view kPhotoExtensions[] = {u".jpg", u".png", u".gif", u".bmp"};
 constexpr std::u16string_view kCallerPhotoExtensions[] = {u".bmp", u".gif", u".jpg"};
 
-bool IsUsableFileName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  for (char16_t c : name) {
-    if (c < 0x20 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
-      return false;
+// The name with every character a file name cannot hold as "_"; nullopt
+// when what is left names no file.
+std::optional<std::u16string> PhotoFileName(std::u16string_view name) {
+  std::u16string out(name);
+  for (char16_t& c : out) {
+    if (c < 0x20 || c == 0x7F ||
+        std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
+      c = u'_';
     }
   }
-  return true;
+  if (out.empty() || out == u"." || out == u"..") return std::nullopt;
+  return out;
 }
 
 // The extension from the last "." of the file name on, or empty.
@@ -38,8 +42,9 @@ bool IsPhotoFileName(std::u16string_view path) {
 
 std::optional<std::u16string> ContactPhotoBase(std::u16string_view photoFolder,
                                                std::u16string_view name) {
-  if (!IsUsableFileName(name)) return std::nullopt;
-  return JoinPath(photoFolder, name);
+  const auto fileName = PhotoFileName(name);
+  if (!fileName) return std::nullopt;
+  return JoinPath(photoFolder, *fileName);
 }
 
 std::optional<std::u16string> SetContactPhoto(FileSystem& files, std::u16string_view photoFolder,

@@ -13,10 +13,11 @@ namespace orvane {
 // True for ".bmp", ".gif", ".jpg" and ".png" at the end of a path, in any letter case.
 bool IsPhotoFileName(std::u16string_view path);
 
-// photoFolder + name, the base of the contact's photo file names; nullopt
-// when the name cannot be a file name ("", "." or "..", or holding one of
-// \ / : * ? " < > | or a control character), so that no name leads out of
-// the folder. A folder without its trailing backslash gets one.
+// photoFolder + the name, the base of the contact's photo file names. Every
+// character a file name cannot hold (\ / : * ? " < > | and control
+// characters) stands as "_" in it, the same for every use, so that no name
+// leads out of the folder; nullopt for a name that is then "", "." or "..".
+// A folder without its trailing backslash gets one.
 std::optional<std::u16string> ContactPhotoBase(std::u16string_view photoFolder,
                                                std::u16string_view name);
 

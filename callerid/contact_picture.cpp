@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "platform/contact_store.h"
-#include "platform/log.h"
 
 namespace orvane {
 

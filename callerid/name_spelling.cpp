@@ -1,33 +1,97 @@
 #include "callerid/name_spelling.h"
+#include "base/ascii.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace orvane {
+namespace {
+
+// The base letter of each character of U+00C0..U+024F and U+1E00..U+1EFF
+// ("." for none), taken from the letters' Unicode names ("LATIN SMALL
+// LETTER E WITH ACUTE" is an E).
+constexpr std::string_view kLatinBase =
+    "AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY..AAAAAA.CEEEEIIIIDNOOOOO.OUUUUY.Y"
+    "AAAAAACCCCCCCCDDDDEEEEEEEEEEGGGGGGGGHHHHIIIIIIIIII..JJKKKLLLLLLL"
+    "LLLNNNNNNNNNOOOOOO..RRRRRRSSSSSSSSTTTTTTUUUUUUUUUUUUWWYYYZZZZZZS"
+    "BBBB...CC.DDD....FFG...IKKL..NNOOO..PP.....TTTTUU.VYYZZ........."
+    ".....D..L..N.AAIIOOUUUUUUUUUU.AAAA..GGGGKKOOOO..J.D.GG..NNAA..OO"
+    "AAAAEEEEIIIIOOOORRRRUUUUSSTT..HHND..ZZAAEEOOOOOOOOYYLNT...ACCLTS"
+    "Z..B..EEJJ.QRRYY";
+constexpr std::string_view kLatinAdditionalBase =
+    "AABBBBBBCCDDDDDDDDDDEEEEEEEEEEFFGGHHHHHHHHHHIIIIKKKKKKLLLLLLLLMM"
+    "MMMMNNNNNNNNOOOOOOOOPPPPRRRRRRRRSSSSSSSSSSTTTTTTTTUUUUUUUUUUVVVV"
+    "WWWWWWWWWWXXXXYYZZZZZZHTWYA.....AAAAAAAAAAAAAAAAAAAAAAAAEEEEEEEE"
+    "EEEEEEEEIIIIOOOOOOOOOOOOOOOOOOOOOOOOUUUUUUUUUUUUUUYYYYYYYY....YY";
+static_assert(kLatinBase.size() == 0x24F - 0xC0 + 1);
+static_assert(kLatinAdditionalBase.size() == 0x100);
+
+// Letters spelled with two.
+constexpr std::pair<char16_t, std::u16string_view> kLigatures[] = {
+    {0x00C6, u"AE"}, {0x00E6, u"AE"}, {0x01E2, u"AE"}, {0x01E3, u"AE"}, {0x01FC, u"AE"},
+    {0x01FD, u"AE"}, {0x00DE, u"TH"}, {0x00FE, u"TH"}, {0x00DF, u"SS"}, {0x1E9E, u"SS"},
+    {0x0132, u"IJ"}, {0x0133, u"IJ"}, {0x0152, u"OE"}, {0x0153, u"OE"}};
+
+constexpr char16_t kCyrillicA = 0x0410;
+constexpr char16_t kCyrillicYa = 0x042F;
+constexpr char16_t kCyrillicIe = 0x0415;  // Е
+
+bool IsDigit(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= 0xFF10 && c <= 0xFF19);  // full-width too
+}
+
+}  // namespace
+
+std::u16string LetterSpelling(char16_t c) {
+  if (c >= 0xFF21 && c <= 0xFF3A) c = static_cast<char16_t>(c - 0xFF21 + u'A');
+  if (c >= 0xFF41 && c <= 0xFF5A) c = static_cast<char16_t>(c - 0xFF41 + u'a');
+  if (c >= u'a' && c <= u'z') return std::u16string(1, static_cast<char16_t>(c - u'a' + u'A'));
+  if (c >= u'A' && c <= u'Z') return std::u16string(1, c);
+  for (const auto& [letter, spelling] : kLigatures) {
+    if (c == letter) return std::u16string(spelling);
+  }
+  char base = '.';
+  if (c >= 0xC0 && c <= 0x24F) base = kLatinBase[c - 0xC0];
+  if (c >= 0x1E00 && c <= 0x1EFF) base = kLatinAdditionalBase[c - 0x1E00];
+  if (base != '.') return std::u16string(1, static_cast<char16_t>(base));
+  if (c == 0x0401 || c == 0x0451) return std::u16string(1, kCyrillicIe);  // Ё with Е
+  if (c >= kCyrillicA && c <= kCyrillicYa) return std::u16string(1, c);
+  if (c >= 0x0430 && c <= 0x044F) return std::u16string(1, static_cast<char16_t>(c - 0x20));
+  return {};
+}
+
+char16_t KeypadLetter(char16_t c) {
+  const std::u16string letters = LetterSpelling(c);
+  return letters.empty() ? 0 : letters[0];
+}
 
 std::u16string CharSpelling(char16_t c, const PinyinTable& table) {
   if (c >= kFirstPinyinChar && c <= kLastPinyinChar) return std::u16string(table.Syllable(c));
-  if (c >= u'0' && c <= u'9') return u"#";
-  if (c >= u'a' && c <= u'z') return std::u16string(1, static_cast<char16_t>(c - u'a' + u'A'));
-  if (c >= u'A' && c <= u'Z') return std::u16string(1, c);
-  return {};
+  if (IsDigit(c)) return u"#";
+  return LetterSpelling(c);
 }
 
 char16_t KeypadDigit(char16_t c) {
   static constexpr char16_t kDigits[] = u"22233344455566677778889999";
+  static constexpr char16_t kRussianDigits[] = u"22223333444455556666777788889999";
   if (c >= u'A' && c <= u'Z') return kDigits[c - u'A'];
+  if (c >= kCyrillicA && c <= kCyrillicYa) return kRussianDigits[c - kCyrillicA];
   if (c == u'_') return u'1';
   return u'#';
 }
 
 NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode) {
   NameSpelling out;
+  const std::vector<std::u16string_view> readings = table.Readings(name);
   for (size_t i = 0; i < name.size(); ++i) {
     std::u16string spelling;
     if (name[i] == u' ') {
       spelling = u"_";
       out.letters += u" _";
     } else {
-      spelling = CharSpelling(name[i], table);
+      const bool chinese = name[i] >= kFirstPinyinChar && name[i] <= kLastPinyinChar;
+      spelling = chinese ? std::u16string(readings[i]) : CharSpelling(name[i], table);
       if (i > 0) out.letters += u' ';
       out.letters += spelling;
     }

@@ -13,12 +13,21 @@
 namespace orvane {
 
 // The spelling of one name character: its pinyin syllable for U+4E00 to
-// U+9FA5 (empty without one), "#" for a digit, the upper-cased letter for a
-// Latin letter, empty for anything else.
+// U+9FA5 (empty without one; in a name, see PinyinTable::Readings), "#" for
+// a digit, the letters of a letter (below), empty for anything else.
 std::u16string CharSpelling(char16_t c, const PinyinTable& table);
 
-// The keypad key of a spelling character: A-C "2" ... W-Z "9" (upper case
-// only), "_" "1", anything else "#".
+// The upper-case letters a letter is typed with: a Latin letter with or
+// without marks as its base letter ("É" "E", "ü" "U"; "ß" "SS", "Æ" "AE"),
+// a full-width letter as the plain one, a Russian letter as itself upper
+// case ("ё" "Е"); empty for anything else.
+std::u16string LetterSpelling(char16_t c);
+// The first letter of LetterSpelling, or 0: how a key of a keyboard counts.
+char16_t KeypadLetter(char16_t c);
+
+// The keypad key of a spelling character: A-C "2" ... W-Z "9"; on the
+// Russian keypad АБВГ "2", ДЕЖЗ "3", ИЙКЛ "4", МНОП "5", РСТУ "6", ФХЦЧ "7",
+// ШЩЪЫ "8", ЬЭЮЯ "9" (upper case only); "_" "1"; anything else "#".
 char16_t KeypadDigit(char16_t c);
 
 enum class SpellingMode {

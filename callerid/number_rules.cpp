@@ -2,24 +2,21 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/telephony.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
 bool IsKept(char16_t c) {
-  return c == u'+' || IsDigit(c);
+  return c == u'+' || IsAsciiDigit(c);
 }
 bool IsFormatting(char16_t c) {
   return c == u' ' || c == u'(' || c == u')' || c == u'-';
 }
 
 bool AllDigits(std::u16string_view n) {
-  return std::all_of(n.begin(), n.end(), IsDigit);
+  return std::all_of(n.begin(), n.end(), IsAsciiDigit<char16_t>);
 }
 
 // An IP-dial carrier prefix of five digits: 179xx (the numbers 170 to 178
@@ -65,7 +62,7 @@ int32_t ContactNumberKey(const char16_t* number, int length, int n) {
   const char16_t* end = p + count;
   if (p < end && *p == u'+') ++p;  // read as the sign of an unsigned number
   int64_t value = 0;
-  for (; p < end && IsDigit(*p); ++p) value = value * 10 + (*p - u'0');
+  for (; p < end && IsAsciiDigit(*p); ++p) value = value * 10 + (*p - u'0');
   return static_cast<int32_t>(static_cast<int64_t>(count) * 100000000 + value);
 }
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 
-PinyinTable PinyinTable::FromBytes(const std::vector<uint8_t>& bytes) {
+PinyinTable PinyinTable::FromBytes(const std::vector<uint8_t>& bytes, PinyinWords words) {
   PinyinTable table;
+  table.words_ = std::move(words);
   table.syllables_.resize(kPinyinSyllableCount);
   for (size_t n = 0; n < kPinyinSyllableCount; ++n) {
     const size_t at = n * kPinyinSyllableBytes;
@@ -24,19 +26,34 @@ PinyinTable PinyinTable::FromBytes(const std::vector<uint8_t>& bytes) {
     table.index_.resize(count);
     for (size_t i = 0; i < count; ++i) {
       const size_t at = kPinyinIndexOffset + 2 * i;
-      table.index_[i] = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+      table.index_[i] = ReadLe16(bytes.data() + at);
     }
   }
   return table;
 }
 
-PinyinTable PinyinTable::Load(FileSystem& files, std::u16string_view path) {
-  const auto bytes = ReadWholeFile(files, path);
+PinyinTable PinyinTable::Load(FileSystem& files, std::u16string_view programFolder,
+                              std::string* problem) {
+  std::string ignored;
+  if (!problem) problem = &ignored;
+  problem->clear();
+  std::string wordsProblem;
+  PinyinWords words =
+      PinyinWords::Load(files, std::u16string(programFolder) + kPinyinWordsName, &wordsProblem);
+  const std::u16string path = std::u16string(programFolder) + kPinyinTableName;
+  FileReadError error = FileReadError::None;
+  const auto bytes = ReadWholeFile(files, path, kPinyinTableBytes, &error);
   if (!bytes) {
+    if (error != FileReadError::Missing) {
+      *problem = ToUtf8(path) + ": " + FileReadErrorText(error) +
+                 (error == FileReadError::TooLarge ? " to be a pinyin table" : "") +
+                 ", Chinese names are not spelled";
+    }
     LogDebug("orvane.search", "no pinyin table at " + ToUtf8(path));
-    return PinyinTable();
   }
-  return FromBytes(*bytes);
+  if (!wordsProblem.empty()) *problem += (problem->empty() ? "" : "; ") + wordsProblem;
+  if (!problem->empty()) LogDebug("orvane.search", *problem);
+  return bytes ? FromBytes(*bytes, std::move(words)) : FromBytes({}, std::move(words));
 }
 
 std::u16string_view PinyinTable::Syllable(char16_t c) const {
@@ -46,6 +63,42 @@ std::u16string_view PinyinTable::Syllable(char16_t c) const {
   const uint16_t n = index_[i];
   if (n == 0 || n > kPinyinSyllableCount) return {};
   return syllables_[n - 1];
+}
+
+PinyinTable::WordMatch PinyinTable::LongestWord(std::u16string_view name, size_t at,
+                                                size_t minLength) const {
+  const size_t longest = std::min(words_.longestWord(), name.size() - at);
+  for (size_t length = longest; length >= minLength && length > 0; --length) {
+    if (const auto* syllables = words_.Word(name.substr(at, length))) {
+      return WordMatch{length, syllables};
+    }
+  }
+  return {};
+}
+
+std::vector<std::u16string_view> PinyinTable::Readings(std::u16string_view name) const {
+  std::vector<std::u16string_view> out(name.size());
+  for (size_t i = 0; i < name.size(); ++i) out[i] = Syllable(name[i]);
+  const auto take = [&out](size_t at, const PinyinWords::Syllables& syllables) {
+    for (size_t k = 0; k < syllables.size(); ++k) out[at + k] = syllables[k];
+    return at + syllables.size();
+  };
+  size_t at = 0;
+  for (size_t length : {size_t{2}, size_t{1}}) {
+    const PinyinWords::Syllables* surname =
+        name.size() >= length ? words_.Surname(name.substr(0, length)) : nullptr;
+    if (!surname) continue;
+    const WordMatch word = LongestWord(name, 0, length + 1);
+    const bool agrees =
+        word.syllables && std::equal(surname->begin(), surname->end(), word.syllables->begin());
+    at = take(0, agrees ? *word.syllables : *surname);
+    break;
+  }
+  while (at < name.size()) {
+    const WordMatch word = LongestWord(name, at, 2);
+    at = word.syllables ? take(at, *word.syllables) : at + 1;
+  }
+  return out;
 }
 
 }  // namespace orvane

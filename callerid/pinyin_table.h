@@ -1,5 +1,6 @@
 // The pinyin table "pyout.src" in the program folder: the toneless pinyin
-// syllable of each Chinese character from U+4E00 to U+9FA5.
+// syllable of each Chinese character from U+4E00 to U+9FA5; with the reading
+// table "pyword.src" beside it, how names are read.
 //
 // Layout: 416 syllables of 8 bytes each (upper-case ASCII letters padded with
 // zero bytes; all 8 may be letters), then for each character c from U+4E00 to
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "callerid/pinyin_words.h"
 #include "platform/file_system.h"
 
 namespace orvane {
@@ -29,19 +31,38 @@ class PinyinTable {
  public:
   // An empty table: no character has a syllable.
   PinyinTable() = default;
-  // The table in a file's bytes; a short file gives what it holds.
-  static PinyinTable FromBytes(const std::vector<uint8_t>& bytes);
-  // Reads the file (shared read); a missing or unreadable file gives an empty table.
-  static PinyinTable Load(FileSystem& files, std::u16string_view path);
+  // The table in a file's bytes (a short file gives what it holds), with
+  // the readings of surnames and words.
+  static PinyinTable FromBytes(const std::vector<uint8_t>& bytes, PinyinWords words = {});
+  // Reads "pyout.src" and "pyword.src" of the program folder (with its
+  // trailing backslash). A missing file leaves its part empty; so does one
+  // that cannot be used, with the reason in *problem (a file larger than the
+  // table's layout is no table, and is not read).
+  static PinyinTable Load(FileSystem& files, std::u16string_view programFolder,
+                          std::string* problem = nullptr);
 
   bool empty() const { return index_.empty(); }
   // The syllable of a character of the table's range; empty for any other
   // character and for one the table gives no syllable.
   std::u16string_view Syllable(char16_t c) const;
+  // The syllable of each character of a name as the name is read (empty for
+  // a character without one): the first character, or the first two of a
+  // compound surname, takes its surname reading; words read as words, the
+  // longest first (a word at the start counts when it reads the surname the
+  // same way); every other character takes its own syllable.
+  std::vector<std::u16string_view> Readings(std::u16string_view name) const;
 
  private:
+  struct WordMatch {
+    size_t length = 0;
+    const PinyinWords::Syllables* syllables = nullptr;
+  };
+  // The longest word of at least minLength characters at position at.
+  WordMatch LongestWord(std::u16string_view name, size_t at, size_t minLength) const;
+
   std::vector<std::u16string> syllables_;
   std::vector<uint16_t> index_;
+  PinyinWords words_;
 };
 
 }  // namespace orvane

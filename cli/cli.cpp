@@ -1,7 +1,10 @@
 #include "cli/cli.h"
 
 #include <charconv>
+#include <cstdint>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <optional>
 
 namespace orvane::cli {
@@ -97,7 +100,14 @@ int RunCommandLine(std::string_view program, std::string_view description,
     if (args[0] == c.name) {
       CommandContext context(root.value_or(device::Device::DefaultRoot()), std::cout, std::cerr);
       args.erase(args.begin());
-      return c.run(context, args);
+      // Nothing a file or a phone holds may end a command without a word.
+      try {
+        return c.run(context, args);
+      } catch (const std::bad_alloc&) {
+        return context.Fail("out of memory");
+      } catch (const std::exception& e) {
+        return context.Fail(e.what());
+      }
     }
   }
   std::cerr << "error: unknown command '" << args[0] << "' (see " << program << " --help)\n";
@@ -134,7 +144,10 @@ bool ParseInteger(std::string_view text, int64_t* value) {
   uint64_t magnitude = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
-  *value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+  // Within a signed 64-bit integer, never wrapped round.
+  constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(INT64_MAX);
+  if (magnitude > kMaxMagnitude + (negative ? 1 : 0)) return false;
+  *value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 

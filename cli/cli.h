@@ -61,7 +61,8 @@ bool IsOptionLike(std::string_view arg);
 // Reads lines from standard input (for commands that take "-" or no arguments).
 std::vector<std::string> ReadLines(std::istream& in);
 
-// Parses "1", "0x1F", "-3" as a 64-bit integer; false on anything else.
+// Parses "1", "0x1F", "-3" as a 64-bit integer; false on anything else,
+// and for a number a signed 64-bit integer cannot hold.
 bool ParseInteger(std::string_view text, int64_t* value);
 
 }  // namespace orvane::cli

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/embedded_program_data.h"
 #include "app/program_data.h"
+#include "base/text.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
 #include "ctl/ctl_commands.h"
 #include "platform/shell.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 
 namespace orvane::ctl {
@@ -93,7 +94,8 @@ int AreaCommand(cli::CommandContext& context, const std::vector<std::string>& ar
   SetLanguage(LanguageFromCode(device->store().Property("ui.language").value_or("ru")));
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   // The area databases, as a first start of orvane would install them.
-  if (InstallProgramData(*platform.files, settings.programFolder()).failed > 0) {
+  if (InstallProgramData(*platform.files, settings.programFolder(), EmbeddedProgramData()).failed >
+      0) {
     context.err() << "warning: the program's data files cannot all be installed\n";
   }
   const std::u16string database = options.database.value_or(settings.Database);

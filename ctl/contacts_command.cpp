@@ -5,9 +5,9 @@
 #include "app/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
+#include "base/text.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane::ctl {
@@ -16,8 +16,8 @@ namespace {
 constexpr char kUsage[] =
     "orvanectl contacts list | search [--full | --first-letter] KEYS  (KEYS: 1-9, # or letters)";
 
-bool IsKey(char c) {
-  return (c >= '1' && c <= '9') || c == '#' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool IsKey(char16_t c) {
+  return (c >= u'1' && c <= u'9') || c == u'#' || KeypadLetter(c) != 0;
 }
 
 std::string Numbers(const Contact& c) {
@@ -43,26 +43,26 @@ std::string MarkedDigits(const ContactListModel::Entry& e) {
 int Search(cli::CommandContext& context, const Platform& platform, const AppSettings& settings,
            ContactCache& cache, const std::vector<std::string>& args) {
   bool full = settings.FirstLetter == 0;
-  std::string keys;
+  std::u16string keys;
   for (size_t i = 1; i < args.size(); ++i) {
+    const std::u16string arg = ToU16(args[i]);
     if (args[i] == "--full") {
       full = true;
     } else if (args[i] == "--first-letter") {
       full = false;
-    } else if (keys.empty() && !args[i].empty() &&
-               std::all_of(args[i].begin(), args[i].end(), IsKey)) {
-      keys = args[i];
+    } else if (keys.empty() && !arg.empty() && std::all_of(arg.begin(), arg.end(), IsKey)) {
+      keys = arg;
     } else {
       return context.Usage(kUsage);
     }
   }
   if (keys.empty()) return context.Usage(kUsage);
-  ContactListModel model(platform.files, settings.programFolder() + kPinyinTableName,
-                         kListGroupedContacts, full, settings.ShowSIM != 0);
+  ContactListModel model(platform.files, settings.programFolder(), kListGroupedContacts, full,
+                         settings.ShowSIM != 0);
   std::lock_guard lock(cache.Lock());
   model.Fill(cache, {}, {});
   model.WaitIndexed();
-  for (char key : keys) model.HandleKey(static_cast<char16_t>(key));
+  for (char16_t key : keys) model.HandleKey(key);
   for (const ContactListModel::Entry* e : model.rows()) {
     context.out() << ToUtf8(e->name) << "  " << ToUtf8(e->keys.letters) << "  " << MarkedDigits(*e);
     if (e->contact) {
@@ -95,12 +95,19 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   // The pinyin table, as a first start of orvane would install it.
-  if (InstallProgramData(*platform.files, settings.programFolder()).failed > 0) {
+  if (InstallProgramData(*platform.files, settings.programFolder(), EmbeddedProgramData()).failed >
+      0) {
     context.err() << "warning: the program's data files cannot all be installed\n";
   }
   const auto cache = LoadDeviceContacts(platform, settings);
-  if (args[0] == "list") return List(context, *cache);
-  return Search(context, platform, settings, *cache, args);
+  if (!cache->storeProblem().empty()) return context.Fail(cache->storeProblem());
+  const int result =
+      args[0] == "list" ? List(context, *cache) : Search(context, platform, settings, *cache, args);
+  if (result == 0 && !cache->pinyinProblem().empty()) {
+    // The rows are there, but Chinese names could not be spelled as the program would.
+    return context.Fail(cache->pinyinProblem());
+  }
+  return result;
 }
 
 }  // namespace orvane::ctl

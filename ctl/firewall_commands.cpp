@@ -1,14 +1,16 @@
 // orvanectl rules and classify: the firewall data file in force, read as the
 // program reads it, and the rule each caller would meet.
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "app/app_settings.h"
 #include "app/contact_loading.h"
+#include "base/text.h"
 #include "ctl/ctl_commands.h"
 #include "ctl/rule_listing.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
+#include "profiles/profiles.h"
 #include "resources/string_table.h"
 
 namespace orvane::ctl {
@@ -34,6 +36,38 @@ const char* KindText(int kind) {
   return "?";
 }
 
+// Loads the rules in force as the program does; the text of the "file:"
+// line, or nullopt after saying on err why the rules cannot be used.
+std::optional<std::string> LoadRulesInForce(cli::CommandContext& context, RuleStore& store,
+                                            const AppSettings& settings) {
+  const RulesInForce read =
+      orvane::LoadRulesInForce(store, settings.programFolder(), settings.CurrentProfile);
+  std::string line = ToUtf8(read.path);
+  if (read.askedResult == kRulesUnreadable) {
+    context.Fail("cannot read the profile in force " + ToUtf8(settings.CurrentProfile) + ": " +
+                 read.askedProblem + " (the program uses the main data file instead)");
+    return std::nullopt;
+  }
+  if (read.askedResult == kRulesFileMissing) {
+    line += " (the profile in force " + ToUtf8(settings.CurrentProfile) +
+            " is missing: the main data file is used)";
+  }
+  switch (read.result) {
+    case kRulesRead:
+      break;
+    case kRulesFileMissing:
+      line += " (missing: the defaults apply)";
+      break;
+    case kRulesUnreadable:
+      context.Fail("cannot read " + ToUtf8(read.path) + ": " + store.loadProblem());
+      return std::nullopt;
+    case kRulesOutOfMemory:
+      context.Fail("out of memory while reading " + ToUtf8(read.path));
+      return std::nullopt;
+  }
+  return line;
+}
+
 }  // namespace
 
 int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
@@ -45,15 +79,27 @@ int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& a
   if (!device) return 1;
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
-  const std::u16string path =
-      args.empty() ? settings.CurrentProfile : DevicePath(args[0], settings.programFolder());
   RuleStore store(*platform.files);
-  const int read = store.LoadRules(path);
-  if (read == kRulesFileMissing && !args.empty()) {
-    return context.Fail("cannot read " + ToUtf8(path));
+  std::string file;
+  if (args.empty()) {
+    const auto line = LoadRulesInForce(context, store, settings);
+    if (!line) return 1;
+    file = *line;
+  } else {
+    const std::u16string path = DevicePath(args[0], settings.programFolder());
+    switch (store.LoadRules(path)) {
+      case kRulesRead:
+        break;
+      case kRulesFileMissing:
+        return context.Fail("cannot read " + ToUtf8(path) + ": no such file");
+      case kRulesUnreadable:
+        return context.Fail("cannot read " + ToUtf8(path) + ": " + store.loadProblem());
+      case kRulesOutOfMemory:
+        return context.Fail("out of memory while reading " + ToUtf8(path));
+    }
+    file = ToUtf8(path);
   }
-  context.out() << "file: " << ToUtf8(path)
-                << (read == kRulesFileMissing ? " (missing: the defaults apply)" : "") << '\n';
+  context.out() << "file: " << file << '\n';
   PrintRules(context.out(), store);
   return 0;
 }
@@ -68,10 +114,11 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   RuleStore store(*platform.files);
-  store.LoadRules(settings.CurrentProfile);
+  if (!LoadRulesInForce(context, store, settings)) return 1;
   // The phone's contacts, linked to the store's groups and ring tones as the
   // program links them.
   std::unique_ptr<ContactCache> contacts = LoadDeviceContacts(platform, settings);
+  if (!contacts->storeProblem().empty()) return context.Fail(contacts->storeProblem());
   store.SetDirectory(contacts.get());
   store.LinkContacts(true);
   auto& out = context.out();

@@ -2,9 +2,9 @@
 #include <ostream>
 
 #include "app/app_settings.h"
+#include "base/text.h"
 #include "callerid/number_rules.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 
 namespace orvane::ctl {
 

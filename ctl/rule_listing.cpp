@@ -1,7 +1,7 @@
 #include "ctl/rule_listing.h"
 
+#include "base/text.h"
 #include "firewall/slot_choices.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 
 namespace orvane::ctl {

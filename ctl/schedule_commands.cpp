@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "app/app_settings.h"
+#include "base/text.h"
 #include "ctl/ctl_commands.h"
-#include "platform/text.h"
 #include "profiles/profiles.h"
 #include "profiles/schedule_file.h"
 #include "resources/string_table.h"
@@ -60,7 +60,11 @@ int ScheduleCommand(cli::CommandContext& context, const std::vector<std::string>
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   const std::u16string& folder = settings.programFolder();
-  const auto entries = ReadScheduleFile(*platform.files, folder, nullptr);
+  std::string problem;
+  const auto entries = ReadScheduleFile(*platform.files, folder, nullptr, &problem);
+  if (!problem.empty()) {
+    return context.Fail("cannot read " + ToUtf8(ScheduleFilePath(folder)) + ": " + problem);
+  }
   auto& out = context.out();
   if (entries.empty()) {
     out << "no schedule entries (" << ToUtf8(ScheduleFilePath(folder)) << ")\n";

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "device/phone_defaults.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;
@@ -62,23 +61,21 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
   device->callRequester_ = std::make_unique<RecordingCallRequester>(
       *device->store_, [raw = device.get()] { return raw->clock().NowUtc(); });
   device->events_ = std::make_unique<DeviceEvents>(paths.SystemFolder() / "mutexes");
-  device->notifications_ = DeviceNotifications::Open(paths.SystemFolder() / kStoreFile,
-                                                     *device->events_, device->clock_, error);
-  if (!device->notifications_) return nullptr;
-  device->sounds_ = EventSoundLog::Open(
+  // The stores below open their files the first time they are used.
+  device->notifications_ = std::make_unique<DeviceNotifications>(paths.SystemFolder() / kStoreFile,
+                                                                 *device->events_, device->clock_);
+  device->sounds_ = std::make_unique<EventSoundLog>(
       paths.SystemFolder() / kStoreFile, *device->registry_, device->files_,
-      [raw = device.get()] { return raw->clock().NowUtc(); }, error);
-  if (!device->sounds_) return nullptr;
+      [raw = device.get()] { return raw->clock().NowUtc(); });
   device->watcher_ = std::make_unique<RecordChangeWatcher>();
+  const SortOrder byName{contactdb::kFileAs, false, true, false};
   device->records_ = std::make_unique<SqliteRecordStore>(
       device->files_, paths.SystemFolder() / kObjectStoreFile, *device->watcher_,
-      std::vector<std::u16string>{std::u16string(PersonalDataVolume(device->info_->Os()))});
+      std::vector<SystemDatabase>{{std::u16string(PersonalDataVolume(device->info_->Os())),
+                                   kContactsDatabaseName,
+                                   {byName}}});
   device->contacts_ = std::make_unique<DeviceContactStore>(*device->records_, *device->info_);
-  if (!device->contacts_->EnsureDatabase()) {
-    LogDebug("orvane.device", "the phone's contacts database cannot be set up");
-  }
-  device->sim_ = SimCard::OpenFile(paths.SystemFolder() / kSimFile, error);
-  if (!device->sim_) return nullptr;
+  device->sim_ = std::make_unique<SimCard>(paths.SystemFolder() / kSimFile, device->watcher_.get());
   return device;
 }
 
@@ -96,7 +93,7 @@ Platform Device::platform() {
   p.records = records_.get();
   p.contacts = contacts_.get();
   p.sim = sim_.get();
-  p.imaging = &imaging_;
+  p.imaging = imaging_;
   return p;
 }
 

@@ -15,7 +15,6 @@
 #include "device/device_store.h"
 #include "device/event_sound_log.h"
 #include "device/host_file_system.h"
-#include "device/qt_imaging.h"
 #include "device/record_change_watcher.h"
 #include "device/sim_card.h"
 #include "device/sqlite_record_store.h"
@@ -65,6 +64,10 @@ class Device {
   DeviceContactStore& contacts() { return *contacts_; }
   SimCard& sim() { return *sim_; }
 
+  // The picture decoder of this process: a program that shows pictures
+  // brings one (imaging/); without it the phone reads no pictures.
+  void UseImaging(Imaging* imaging) { imaging_ = imaging; }
+
   // Replaces the device clock for this process (tests use a ManualClock).
   void UseClock(Clock* clock) {
     clock_ = clock ? clock : deviceClock_.get();
@@ -90,7 +93,7 @@ class Device {
   std::unique_ptr<SqliteRecordStore> records_;
   std::unique_ptr<DeviceContactStore> contacts_;
   std::unique_ptr<SimCard> sim_;
-  QtImaging imaging_;
+  Imaging* imaging_ = nullptr;
 };
 
 }  // namespace orvane::device

@@ -1,11 +1,38 @@
 #include "device/device_clock.h"
 
 #include <ctime>
+#include <optional>
 
 namespace orvane::device {
 namespace {
 constexpr auto kRefreshEvery = std::chrono::milliseconds(50);
 constexpr int64_t kUnixEpochAsFileTime = 116'444'736'000'000'000;
+constexpr int64_t kPerMs = static_cast<int64_t>(kFileTimePerMillisecond);
+// Time zones stay within a day of UTC.
+constexpr int64_t kZoneMarginMs = 24ll * 3600 * 1000;
+
+// The last millisecond of 30827-12-31, the phone calendar's end, counted
+// from 1601-01-01.
+int64_t LastCalendarMs() {
+  static const int64_t last = [] {
+    FileTime t = 0;
+    SystemTimeToFileTime(SystemTime{30827, 12, 0, 31, 23, 59, 59, 999}, &t);
+    return static_cast<int64_t>(t / kFileTimePerMillisecond);
+  }();
+  return last;
+}
+
+// The phone's UTC time with an offset from the host's, in milliseconds;
+// nullopt when it leaves the calendar (a zone's hours either way included).
+std::optional<int64_t> PhoneMs(int64_t offsetMs) {
+  int64_t ms = 0;
+  if (__builtin_add_overflow(static_cast<int64_t>(HostUtcNow()) / kPerMs, offsetMs, &ms) ||
+      ms < kZoneMarginMs || ms > LastCalendarMs() - kZoneMarginMs) {
+    return std::nullopt;
+  }
+  return ms;
+}
+
 }  // namespace
 
 FileTime HostUtcNow() {
@@ -39,8 +66,9 @@ void DeviceClock::Refresh() const {
 FileTime DeviceClock::NowUtc() const {
   Refresh();
   std::lock_guard lock(mutex_);
-  return static_cast<FileTime>(static_cast<int64_t>(HostUtcNow()) +
-                               offsetMs_ * static_cast<int64_t>(kFileTimePerMillisecond));
+  // An offset that leaves the calendar (stored by hand, say) is not applied.
+  if (!PhoneMs(offsetMs_)) return HostUtcNow();
+  return static_cast<FileTime>(static_cast<int64_t>(HostUtcNow()) + offsetMs_ * kPerMs);
 }
 
 int32_t DeviceClock::LocalOffsetMinutes() const {
@@ -64,7 +92,11 @@ uint64_t DeviceClock::SetCount() const {
 }
 
 bool DeviceClock::Shift(int64_t deltaMs) {
-  const int64_t offset = store_.IntProperty("clock.offset_ms", 0) + deltaMs;
+  int64_t offset = 0;
+  if (__builtin_add_overflow(store_.IntProperty("clock.offset_ms", 0), deltaMs, &offset) ||
+      !PhoneMs(offset)) {
+    return false;
+  }
   if (!store_.SetProperty("clock.offset_ms", std::to_string(offset))) return false;
   // Watchers in every process of the device take a new count as a time change.
   store_.SetProperty("clock.sets", std::to_string(store_.IntProperty("clock.sets", 0) + 1));
@@ -77,7 +109,8 @@ bool DeviceClock::SetLocal(const SystemTime& local) {
   FileTime target = 0;
   if (!SystemTimeToFileTime(local, &target)) return false;
   const int64_t utc = static_cast<int64_t>(LocalToUtc(target));
-  // Round up so that the clock reads the requested time or just after it.
+  // Round up so that the clock reads the requested time or just after it
+  // (a time outside the calendar is then refused by Shift).
   const int64_t delta = utc - static_cast<int64_t>(NowUtc());
   const auto per_ms = static_cast<int64_t>(kFileTimePerMillisecond);
   const int64_t delta_ms = delta >= 0 ? (delta + per_ms - 1) / per_ms : delta / per_ms;

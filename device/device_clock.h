@@ -23,7 +23,9 @@ class DeviceClock : public Clock {
   uint64_t SetCount() const override;
 
   // Moves the phone's time by delta milliseconds (persisted for all processes);
-  // every process of the device sees the clock as set.
+  // every process of the device sees the clock as set. False (nothing
+  // changed) when the time would leave the calendar the phone keeps, the
+  // years 1601 to 30827, in UTC or in local time.
   bool Shift(int64_t deltaMs);
   // Sets the phone's local time (persisted for all processes).
   bool SetLocal(const SystemTime& local);

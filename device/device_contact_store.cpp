@@ -1,8 +1,8 @@
 #include "device/device_contact_store.h"
 
+#include "base/log.h"
+#include "base/text.h"
 #include "device/sqlite_record_database.h"
-#include "platform/log.h"
-#include "platform/text.h"
 
 namespace orvane::device {
 namespace {
@@ -145,7 +145,7 @@ std::optional<int32_t> ParseOidRestriction(std::u16string_view text) {
   }
   int64_t value = 0;
   size_t digits = 0;
-  while (!text.empty() && text.front() >= u'0' && text.front() <= u'9') {
+  while (!text.empty() && IsAsciiDigit(text.front())) {
     value = value * 10 + (text.front() - u'0');
     if (value > 0x80000000LL) return std::nullopt;
     text.remove_prefix(1);
@@ -156,15 +156,6 @@ std::optional<int32_t> ParseOidRestriction(std::u16string_view text) {
   if (negative) value = -value;
   if (value > 0x7FFFFFFF || value < -0x80000000LL) return std::nullopt;
   return static_cast<int32_t>(value);
-}
-
-bool DeviceContactStore::EnsureDatabase() {
-  auto volume = records_.MountVolume(PersonalDataVolume(info_.Os()), MountMode::OpenAlways);
-  if (!volume) return false;
-  if (volume->FindDatabase(kContactsDatabaseName)) return true;
-  const SortOrder byName{kFileAs, false, true, false};
-  return volume->CreateDatabase(kContactsDatabaseName, 0, std::span(&byName, 1)) ||
-         volume->FindDatabase(kContactsDatabaseName).has_value();  // made by another process
 }
 
 std::unique_ptr<ContactSession> DeviceContactStore::Logon() {

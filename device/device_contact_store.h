@@ -18,9 +18,6 @@ class DeviceContactStore : public ContactStore {
 
   std::unique_ptr<ContactSession> Logon() override;
 
-  // Creates the personal-data volume and its contacts database when missing.
-  bool EnsureDatabase();
-
   // How the phone shows a contact's card; the default shows nothing and
   // reports success for an existing contact.
   using CardHandler = std::function<bool(const ContactItem& item)>;

@@ -3,8 +3,8 @@
 #include <unistd.h>
 #include <chrono>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace {
@@ -33,19 +33,9 @@ std::u16string_view EventNameOf(std::u16string_view target) {
 
 }  // namespace
 
-std::unique_ptr<DeviceNotifications> DeviceNotifications::Open(const std::filesystem::path& file,
-                                                               DeviceEvents& events,
-                                                               const Clock* clock,
-                                                               std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
-  if (!db) return nullptr;
-  return std::unique_ptr<DeviceNotifications>(
-      new DeviceNotifications(std::move(db), events, clock));
-}
-
-DeviceNotifications::DeviceNotifications(std::unique_ptr<SqliteDb> db, DeviceEvents& events,
+DeviceNotifications::DeviceNotifications(const std::filesystem::path& file, DeviceEvents& events,
                                          const Clock* clock)
-    : db_(std::move(db)), events_(events), clock_(clock) {}
+    : db_(file, kSchema), events_(events), clock_(clock) {}
 
 DeviceNotifications::~DeviceNotifications() {
   {
@@ -59,7 +49,9 @@ DeviceNotifications::~DeviceNotifications() {
 uint32_t DeviceNotifications::Insert(const Armed& armed) {
   if (fails_) return 0;
   std::lock_guard lock(dbMutex_);
-  SqliteStatement insert(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return 0;
+  SqliteStatement insert(*db,
                          "INSERT INTO notifications(kind, target, local_time, event, pid) "
                          "VALUES(?,?,?,?,?)");
   insert.Bind(1, armed.kind == NotificationKind::Time ? 0 : 1)
@@ -68,7 +60,7 @@ uint32_t DeviceNotifications::Insert(const Armed& armed) {
       .Bind(4, static_cast<int64_t>(armed.event))
       .Bind(5, static_cast<int64_t>(::getpid()));
   if (!insert.Run()) return 0;
-  return static_cast<uint32_t>(db_->LastInsertId());
+  return static_cast<uint32_t>(db->LastInsertId());
 }
 
 uint32_t DeviceNotifications::AddTimeTrigger(std::u16string_view target,
@@ -110,15 +102,19 @@ bool DeviceNotifications::Remove(uint32_t handle) {
     wasArmed = std::erase_if(armed_, [&](const Armed& a) { return a.handle == handle; }) > 0;
   }
   std::lock_guard lock(dbMutex_);
-  SqliteStatement remove(*db_, "DELETE FROM notifications WHERE handle=?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return wasArmed;
+  SqliteStatement remove(*db, "DELETE FROM notifications WHERE handle=?");
   remove.Bind(1, static_cast<int64_t>(handle));
-  return (remove.Run() && db_->Changes() > 0) || wasArmed;
+  return (remove.Run() && db->Changes() > 0) || wasArmed;
 }
 
 std::vector<NotificationInfo> DeviceNotifications::List() {
   std::vector<NotificationInfo> out;
   std::lock_guard lock(dbMutex_);
-  SqliteStatement q(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return out;
+  SqliteStatement q(*db,
                     "SELECT handle, kind, target, local_time, event FROM notifications "
                     "ORDER BY handle");
   while (q.Step()) {
@@ -182,9 +178,11 @@ void DeviceNotifications::Dispatch() {
       for (const Armed& a : due) {
         if (a.kind == NotificationKind::Time) {
           std::lock_guard dbLock(dbMutex_);
-          SqliteStatement remove(*db_, "DELETE FROM notifications WHERE handle=?");
-          remove.Bind(1, static_cast<int64_t>(a.handle));
-          remove.Run();
+          if (SqliteDb* db = db_.Get()) {
+            SqliteStatement remove(*db, "DELETE FROM notifications WHERE handle=?");
+            remove.Bind(1, static_cast<int64_t>(a.handle));
+            remove.Run();
+          }
         }
         Fire(a);
       }

@@ -28,10 +28,9 @@ namespace orvane::device {
 
 class DeviceNotifications : public Notifications {
  public:
-  // Opens the registrations in the store file; events receive the signals.
-  static std::unique_ptr<DeviceNotifications> Open(const std::filesystem::path& file,
-                                                   DeviceEvents& events, const Clock* clock,
-                                                   std::string* error);
+  // The registrations are kept in the store file (opened on first use);
+  // events receive the signals.
+  DeviceNotifications(const std::filesystem::path& file, DeviceEvents& events, const Clock* clock);
   ~DeviceNotifications() override;
 
   uint32_t AddTimeTrigger(std::u16string_view target, const SystemTime& localTime) override;
@@ -57,14 +56,13 @@ class DeviceNotifications : public Notifications {
     uint64_t clockSets = 0;
   };
 
-  DeviceNotifications(std::unique_ptr<SqliteDb> db, DeviceEvents& events, const Clock* clock);
   uint32_t Insert(const Armed& armed);
   void Arm(Armed armed);
   void Dispatch();
   void Fire(const Armed& armed);
 
   std::mutex dbMutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
   DeviceEvents& events_;
   std::atomic<const Clock*> clock_;
   std::atomic<bool> fails_{false};

@@ -3,9 +3,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane::device {
+namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> Components(std::u16string_view path) {
@@ -30,6 +31,27 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
   return EqualsIgnoreCase(ToU16(a), ToU16(b));
 }
 
+// Where a host path leads once every symbolic link on it is followed, the
+// last one included even when its target does not exist; empty for a loop.
+fs::path Resolved(const fs::path& path, int depth = 0) {
+  constexpr int kMaxLinks = 40;
+  std::error_code ec;
+  const fs::path parent = fs::weakly_canonical(path.parent_path(), ec);
+  if (ec) return {};
+  const fs::path full = parent / path.filename();
+  if (!fs::is_symlink(fs::symlink_status(full, ec))) return full;
+  if (depth >= kMaxLinks) return {};
+  const fs::path target = fs::read_symlink(full, ec);
+  if (ec) return {};
+  return Resolved(target.is_absolute() ? target : parent / target, depth + 1);
+}
+
+// True when inner is folder itself or lies beneath it.
+bool Within(const fs::path& inner, const fs::path& folder) {
+  const fs::path relative = inner.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
 std::filesystem::path DevicePaths::ToHost(std::u16string_view devicePath) const {
@@ -37,20 +59,32 @@ std::filesystem::path DevicePaths::ToHost(std::u16string_view devicePath) const 
   if (!parts.empty() && SameIgnoringCase(parts.front(), std::string(kSystemFolderName))) {
     return {};
   }
-  std::filesystem::path host = root_;
+  fs::path host = root_;
   std::error_code ec;
+  bool linked = false;
   for (const std::string& part : parts) {
-    std::filesystem::path exact = host / part;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) {
+    fs::path exact = host / part;
+    fs::file_status status = fs::symlink_status(exact, ec);
+    if (!fs::exists(status)) {
       // Look for the same name in another letter case.
-      for (const auto& entry : std::filesystem::directory_iterator(host, ec)) {
+      for (const auto& entry : fs::directory_iterator(host, ec)) {
         if (SameIgnoringCase(entry.path().filename().string(), part)) {
           exact = entry.path();
+          status = fs::symlink_status(exact, ec);
           break;
         }
       }
     }
+    linked = linked || fs::is_symlink(status);
     host = std::move(exact);
+  }
+  if (linked) {
+    // A link may lead anywhere: only into the phone, and never into its stores.
+    const fs::path root = fs::weakly_canonical(root_, ec);
+    const fs::path target = Resolved(host);
+    if (ec || target.empty() || !Within(target, root) || Within(target, root / kSystemFolderName)) {
+      return {};
+    }
   }
   return host;
 }

@@ -5,7 +5,8 @@
 // without regard to ASCII letter case against what exists on the host, so
 // "\windows\x" and "\Windows\x" name the same file, as on the phone. The
 // device's own stores live in a hidden folder of the root that device paths
-// cannot reach.
+// cannot reach. A symbolic link in the folder is followed only while it
+// leads to a place inside the phone and outside the hidden folder.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ class DevicePaths {
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path SystemFolder() const { return root_ / kSystemFolderName; }
 
-  // The host path of a device path; empty when it names the hidden system folder.
+  // The host path of a device path; empty when it names the hidden system
+  // folder or leads, through a symbolic link, out of the phone or into that folder.
   std::filesystem::path ToHost(std::u16string_view devicePath) const;
 
  private:

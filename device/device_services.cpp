@@ -1,6 +1,6 @@
 #include "device/device_services.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane::device {
 

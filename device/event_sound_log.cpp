@@ -1,11 +1,14 @@
 #include "device/event_sound_log.h"
 
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "platform/wav.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "base/wav.h"
 
 namespace orvane::device {
 namespace {
+
+// Ring tones of minutes in CD quality fit; anything larger is not played.
+constexpr uint64_t kMaxSoundFileBytes = 64ull << 20;
 
 constexpr std::string_view kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS event_sounds(
@@ -33,8 +36,13 @@ std::u16string ReadSoundValue(Registry& reg, std::u16string_view key, std::u16st
 std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool* playable) {
   *playable = false;
   if (sound.empty()) return "no sound file set";
-  const auto bytes = ReadWholeFile(files, sound);
-  if (!bytes) return "file missing";
+  FileReadError readError = FileReadError::None;
+  const auto bytes = ReadWholeFile(files, sound, kMaxSoundFileBytes, &readError);
+  if (!bytes) {
+    return readError == FileReadError::Missing
+               ? "file missing"
+               : std::string("file ") + FileReadErrorText(readError);
+  }
   std::string error;
   const auto info = ParseWav(*bytes, &error);
   if (!info) return "not a playable WAV: " + error;
@@ -47,15 +55,9 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
 
 }  // namespace
 
-std::unique_ptr<EventSoundLog> EventSoundLog::Open(const std::filesystem::path& file,
-                                                   Registry& registry, FileSystem& files,
-                                                   std::function<FileTime()> now,
-                                                   std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
-  if (!db) return nullptr;
-  return std::unique_ptr<EventSoundLog>(
-      new EventSoundLog(std::move(db), registry, files, std::move(now)));
-}
+EventSoundLog::EventSoundLog(const std::filesystem::path& file, Registry& registry,
+                             FileSystem& files, std::function<FileTime()> now)
+    : db_(file, kSchema), registry_(registry), files_(files), now_(std::move(now)) {}
 
 bool EventSoundLog::PlayEventSound(std::u16string_view event, uint32_t /*flags*/) {
   if (fails_ || event.empty()) return false;
@@ -81,7 +83,9 @@ bool EventSoundLog::StopEventSounds(std::u16string_view event) {
 
 bool EventSoundLog::Record(const EventSoundRecord& r) {
   std::lock_guard lock(mutex_);
-  SqliteStatement insert(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement insert(*db,
                          "INSERT INTO event_sounds(utc, event, stop, sound, script, playback, "
                          "playable) VALUES(?,?,?,?,?,?,?)");
   insert.Bind(1, static_cast<int64_t>(r.utc))
@@ -97,7 +101,9 @@ bool EventSoundLog::Record(const EventSoundRecord& r) {
 std::vector<EventSoundRecord> EventSoundLog::Records() {
   std::lock_guard lock(mutex_);
   std::vector<EventSoundRecord> out;
-  SqliteStatement q(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return out;
+  SqliteStatement q(*db,
                     "SELECT id, utc, event, stop, sound, script, playback, playable "
                     "FROM event_sounds ORDER BY id");
   while (q.Step()) {

@@ -34,9 +34,9 @@ struct EventSoundRecord {
 
 class EventSoundLog : public EventSounds {
  public:
-  static std::unique_ptr<EventSoundLog> Open(const std::filesystem::path& file, Registry& registry,
-                                             FileSystem& files, std::function<FileTime()> now,
-                                             std::string* error);
+  // The log is kept in the store file (opened on first use).
+  EventSoundLog(const std::filesystem::path& file, Registry& registry, FileSystem& files,
+                std::function<FileTime()> now);
 
   bool PlayEventSound(std::u16string_view event, uint32_t flags) override;
   bool StopEventSounds(std::u16string_view event) override;
@@ -46,13 +46,10 @@ class EventSoundLog : public EventSounds {
   void SetFails(bool fail) { fails_ = fail; }
 
  private:
-  EventSoundLog(std::unique_ptr<SqliteDb> db, Registry& registry, FileSystem& files,
-                std::function<FileTime()> now)
-      : db_(std::move(db)), registry_(registry), files_(files), now_(std::move(now)) {}
   bool Record(const EventSoundRecord& record);
 
   std::mutex mutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
   Registry& registry_;
   FileSystem& files_;
   std::function<FileTime()> now_;

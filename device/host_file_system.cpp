@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;
@@ -62,14 +64,6 @@ class HostFile : public File {
   int fd_;
 };
 
-void SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 FileTime ToFileTime(fs::file_time_type time) {
@@ -82,6 +76,31 @@ FileTime ToFileTime(fs::file_time_type time) {
   return static_cast<FileTime>(unix_100ns + kUnixEpochAsFileTime);
 }
 
+std::optional<std::vector<uint8_t>> ReadHostFile(const fs::path& path, uint64_t maxBytes,
+                                                 std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  HostFile file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    *error = "larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  if (!bytes.empty() && !file.ReadExact(bytes.data(), bytes.size())) {
+    *error = std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 fs::path HostFileSystem::HostPath(std::u16string_view path) const {
   return paths_.ToHost(path);
 }
@@ -89,7 +108,9 @@ fs::path HostFileSystem::HostPath(std::u16string_view path) const {
 std::unique_ptr<File> HostFileSystem::Open(std::u16string_view path, OpenMode mode) {
   const fs::path host = paths_.ToHost(path);
   if (host.empty()) return nullptr;
-  int flags = O_CLOEXEC;
+  // Non-blocking, so that a pipe or a device of the file's name cannot make
+  // the open wait; a regular file ignores the flag, which is cleared below.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   bool writes = true;
   switch (mode) {
     case OpenMode::Read:
@@ -108,12 +129,21 @@ std::unique_ptr<File> HostFileSystem::Open(std::u16string_view path, OpenMode mo
     case OpenMode::OpenAlways:
       flags |= O_RDWR | O_CREAT;
       break;
+    case OpenMode::CreateNew:
+      flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
   }
   if (writes && writesFail_) return nullptr;
+  // Only regular files: truncating or waiting on anything else is never wanted.
   struct stat st {};
-  if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return nullptr;
+  if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
   const int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0) return nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   return std::make_unique<HostFile>(fd);
 }
 
@@ -171,17 +201,35 @@ bool HostFileSystem::RemoveDirectory(std::u16string_view path) {
 bool HostFileSystem::MoveFile(std::u16string_view from, std::u16string_view to, bool replace) {
   if (writesFail_) return false;
   const fs::path source = paths_.ToHost(from);
-  const fs::path target = paths_.ToHost(to);
+  fs::path target = paths_.ToHost(to);
   std::error_code ec;
-  if (source.empty() || target.empty() || !fs::exists(source, ec)) return false;
-  if (!replace && fs::exists(target, ec)) return false;
-  if (replace && fs::is_directory(target, ec)) return false;
+  if (source.empty() || target.empty() || !fs::exists(fs::symlink_status(source, ec))) return false;
+  if (target == source) {
+    // The same file by a name in another letter case: the new name's case
+    // is what a rename is for.
+    const std::u16string_view name = FileNameOf(to);
+    target = source.parent_path() / ToUtf8(name);
+    if (name.empty() || target == source) return true;
+  } else if (!replace && fs::exists(fs::symlink_status(target, ec))) {
+    return false;
+  }
+  if (replace && fs::is_directory(fs::symlink_status(target, ec))) return false;
   if (::rename(source.c_str(), target.c_str()) != 0) {
     LogDebug("orvane.device", "rename failed: " + source.string() + " -> " + target.string());
     return false;
   }
-  SyncFolder(target.parent_path());
   return true;
+}
+
+bool HostFileSystem::SyncFolder(std::u16string_view folder) {
+  if (writesFail_) return false;
+  const fs::path host = paths_.ToHost(folder);
+  if (host.empty()) return false;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 bool HostFileSystem::CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) {

@@ -20,6 +20,7 @@ class HostFileSystem : public FileSystem {
   bool MoveFile(std::u16string_view from, std::u16string_view to, bool replace) override;
   bool CopyFile(std::u16string_view from, std::u16string_view to, bool failIfExists) override;
   std::vector<DirEntry> List(std::u16string_view folder) const override;
+  bool SyncFolder(std::u16string_view folder) override;
   std::filesystem::path HostPath(std::u16string_view path) const override;
 
   // Test switch: every operation that writes fails, as on a full or read-only store.
@@ -32,5 +33,11 @@ class HostFileSystem : public FileSystem {
 
 // Host file time (any clock) as the phone's UTC file time.
 FileTime ToFileTime(std::filesystem::file_time_type time);
+
+// Reads a file of the host (a file given on a command line) as the phone
+// reads its own: only a regular file, of at most maxBytes, without waiting
+// on a pipe or device. nullopt with the reason in *error otherwise.
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::filesystem::path& path,
+                                                 uint64_t maxBytes, std::string* error);
 
 }  // namespace orvane::device

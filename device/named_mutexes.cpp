@@ -6,8 +6,8 @@
 
 #include <system_error>
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "device/sqlite_db.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 
@@ -25,6 +25,7 @@ struct RecordChangeWatcher::State {
     uint64_t sub = 0;
     DatabaseNotificationTarget* target = nullptr;
     DatabaseNotification notification;
+    bool lost = false;  // rows were gone before they were read
   };
 
   std::chrono::milliseconds interval;
@@ -65,6 +66,15 @@ class SubscriptionImpl : public RecordChangeWatcher::Subscription {
 };
 
 }  // namespace
+
+bool AppendChange(SqliteDb& db, int64_t database, int64_t record, RecordChange change) {
+  SqliteStatement log(db, "INSERT INTO changes(db, oid, kind) VALUES(?,?,?)");
+  log.Bind(1, database).Bind(2, record).Bind(3, static_cast<int64_t>(change));
+  if (!log.Run()) return false;
+  SqliteStatement trim(db, "DELETE FROM changes WHERE seq <= ?");
+  trim.Bind(1, db.LastInsertId() - kChangeLogLength);
+  return trim.Run();
+}
 
 RecordChangeWatcher::RecordChangeWatcher(std::chrono::milliseconds interval)
     : state_(std::make_shared<State>()) {
@@ -147,12 +157,21 @@ std::vector<RecordChangeWatcher::State::Delivery> RecordChangeWatcher::State::Co
     SqliteStatement q(*volume.db,
                       "SELECT seq, db, oid, kind FROM changes WHERE seq > ? ORDER BY seq");
     q.Bind(1, volume.lastSeq);
+    bool lost = false;
     while (q.Step()) {
       const int64_t seq = q.Int(0);
-      if (seq != volume.lastSeq + 1 && volume.lastSeq > 0) {
+      if (seq != volume.lastSeq + 1 && !lost) {
+        // The log was trimmed past rows this watcher never read.
         LogDebug("orvane.device", "change log of " + file + " skipped from " +
                                       std::to_string(volume.lastSeq) + " to " +
                                       std::to_string(seq));
+        lost = true;
+        for (const Sub& s : subs) {
+          if (s.file != file) continue;
+          DatabaseNotification n;
+          n.parameter = s.parameter;
+          out.push_back(Delivery{s.id, s.target, n, true});
+        }
       }
       volume.lastSeq = seq;
       const int64_t db = q.Int(1);
@@ -185,7 +204,11 @@ void RecordChangeWatcher::State::Run() {
             std::any_of(subs.begin(), subs.end(), [&](const Sub& s) { return s.id == d.sub; });
         if (!current) continue;
       }
-      d.target->OnDatabaseNotification(d.notification);
+      if (d.lost) {
+        d.target->OnNotificationsLost(d.notification.parameter);
+      } else {
+        d.target->OnDatabaseNotification(d.notification);
+      }
     }
     lock.lock();
   }

@@ -10,7 +10,11 @@
 // new log rows and hand them to the subscribers of their database. The poll
 // costs a shared-memory read of the WAL index, so it runs every 50 ms; a
 // write in this process wakes the thread at once. The log keeps its last
-// kChangeLogLength rows.
+// kChangeLogLength rows; a watcher that finds rows gone before it read them
+// tells every subscriber of that file that notifications were lost.
+//
+// Any SQLite file with such a log ("changes": seq INTEGER PRIMARY KEY
+// AUTOINCREMENT, db, oid, kind) can be watched; the SIM card keeps one too.
 #pragma once
 
 #include <chrono>
@@ -20,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,6 +33,18 @@
 namespace orvane::device {
 
 inline constexpr int64_t kChangeLogLength = 20000;
+
+// The schema of a change log, and appending to one (then trimming it to its
+// last kChangeLogLength rows), inside the writer's transaction.
+inline constexpr std::string_view kChangeLogSchema = R"sql(
+CREATE TABLE IF NOT EXISTS changes(
+  seq INTEGER PRIMARY KEY AUTOINCREMENT,
+  db INTEGER NOT NULL,
+  oid INTEGER NOT NULL,
+  kind INTEGER NOT NULL);
+)sql";
+class SqliteDb;
+bool AppendChange(SqliteDb& db, int64_t database, int64_t record, RecordChange change);
 
 class RecordChangeWatcher {
  public:

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <system_error>
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 namespace {
@@ -32,11 +32,6 @@ CREATE TABLE IF NOT EXISTS properties(
   prop INTEGER NOT NULL,
   value,
   PRIMARY KEY(oid, prop)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS changes(
-  seq INTEGER PRIMARY KEY AUTOINCREMENT,
-  db INTEGER NOT NULL,
-  oid INTEGER NOT NULL,
-  kind INTEGER NOT NULL);
 )sql";
 
 constexpr uint32_t kDescending = 0x1;
@@ -63,12 +58,7 @@ Marker ReadMarker(const SqliteDb& db) {
 }  // namespace
 
 bool VolumeFile::LogChange(int64_t database, RecordId record, RecordChange change) {
-  SqliteStatement log(*db, "INSERT INTO changes(db, oid, kind) VALUES(?,?,?)");
-  log.Bind(1, database).Bind(2, static_cast<int64_t>(record)).Bind(3, static_cast<int64_t>(change));
-  if (!log.Run()) return false;
-  SqliteStatement trim(*db, "DELETE FROM changes WHERE seq <= ?");
-  trim.Bind(1, db->LastInsertId() - kChangeLogLength);
-  return trim.Run();
+  return AppendChange(*db, database, static_cast<int64_t>(record), change);
 }
 
 std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
@@ -108,7 +98,7 @@ std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
   }
   // A new file: lay out the volume (another process may be doing the same).
   SqliteTransaction txn(*file->db);
-  if (!txn.ok() || !file->db->Exec(kSchema) || !txn.Commit()) {
+  if (!txn.ok() || !file->db->Exec(kSchema) || !file->db->Exec(kChangeLogSchema) || !txn.Commit()) {
     *error = "cannot lay out the volume: " + file->db->LastError();
     return nullptr;
   }

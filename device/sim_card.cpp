@@ -21,9 +21,13 @@ std::u16string_view NonNull(const std::u16string& text) {
   return text.empty() ? std::u16string_view(u"", 0) : std::u16string_view(text);
 }
 
-class SimCardSession : public SimSession {
+class SimCardSession : public SimSession, public DatabaseNotificationTarget {
  public:
-  explicit SimCardSession(SimCard& card) : card_(card) {}
+  SimCardSession(SimCard& card, SimNotificationTarget* target) : card_(card), target_(target) {}
+  // Kept only while it hands changes to the target.
+  void Watch(std::unique_ptr<RecordChangeWatcher::Subscription> subscription) {
+    subscription_ = std::move(subscription);
+  }
 
   std::optional<SimIndexRange> IndexRange(uint32_t storage) override {
     if (storage != kSimPhoneBookStorage) return std::nullopt;
@@ -37,26 +41,60 @@ class SimCardSession : public SimSession {
   }
   bool Delete(uint32_t storage, int index) override { return card_.DeleteEntry(storage, index); }
 
+  void OnDatabaseNotification(const DatabaseNotification& n) override {
+    SimNotification out;
+    out.change = n.change == RecordChange::Deleted ? SimNotification::Change::Deleted
+                                                   : SimNotification::Change::Stored;
+    out.index = static_cast<int>(n.record);
+    target_->OnSimNotification(out);
+  }
+  void OnNotificationsLost(uint32_t) override { target_->OnSimNotification(SimNotification{}); }
+
  private:
   SimCard& card_;
+  SimNotificationTarget* target_;
+  std::unique_ptr<RecordChangeWatcher::Subscription> subscription_;
 };
 
 }  // namespace
 
-std::unique_ptr<SimCard> SimCard::OpenFile(const std::filesystem::path& file, std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
-  if (!db) return nullptr;
-  return std::unique_ptr<SimCard>(new SimCard(std::move(db)));
+SimCard::SimCard(const std::filesystem::path& file, RecordChangeWatcher* watcher)
+    : db_(file, std::string(kSchema) + std::string(kChangeLogSchema)),
+      file_(file),
+      watcher_(watcher) {}
+
+std::unique_ptr<SimSession> SimCard::Open(SimNotificationTarget* target) {
+  if (unavailable_) return nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    if (db_.Get() == nullptr) return nullptr;  // a card that cannot be read
+  }
+  auto session = std::make_unique<SimCardSession>(*this, target);
+  if (target) {
+    auto subscription =
+        watcher_ ? watcher_->Subscribe(file_, kSimPhoneBookStorage, session.get(), 0) : nullptr;
+    if (!subscription) return nullptr;  // the changes cannot be followed
+    session->Watch(std::move(subscription));
+  }
+  return session;
 }
 
-std::unique_ptr<SimSession> SimCard::Open() {
-  if (unavailable_) return nullptr;
-  return std::make_unique<SimCardSession>(*this);
+bool SimCard::Change(SqliteDb& db, uint32_t storage, int index, RecordChange change,
+                     SqliteStatement& write) {
+  SqliteTransaction txn(db);
+  if (!txn.ok() || !write.Run() || (change == RecordChange::Deleted && db.Changes() == 0) ||
+      !AppendChange(db, storage, index, change) || !txn.Commit()) {
+    return false;
+  }
+  if (watcher_) watcher_->Poke();
+  return true;
 }
 
 int SimCard::FreeIndex() {
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return 0;
+  SqliteStatement q(*db, "SELECT idx FROM sim_entries WHERE storage = ? ORDER BY idx");
   q.Bind(1, static_cast<int64_t>(kSimPhoneBookStorage));
   int expected = kSimPhoneBookRange.low;
   while (q.Step()) {
@@ -70,7 +108,9 @@ int SimCard::FreeIndex() {
 std::optional<SimEntry> SimCard::ReadEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  SqliteStatement q(*db_, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return std::nullopt;
+  SqliteStatement q(*db, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
   q.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
   if (!q.Step()) return std::nullopt;
   return SimEntry{q.Text(0), q.Text(1)};
@@ -82,22 +122,26 @@ bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {
     return false;
   }
   std::lock_guard lock(mutex_);
-  SqliteStatement up(*db_,
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement up(*db,
                      "INSERT OR REPLACE INTO sim_entries(storage, idx, number, text) "
                      "VALUES(?,?,?,?)");
   up.Bind(1, static_cast<int64_t>(storage))
       .Bind(2, static_cast<int64_t>(index))
       .Bind(3, NonNull(entry.number))
       .Bind(4, NonNull(entry.text));
-  return up.Run();
+  return Change(*db, storage, index, RecordChange::Changed, up);
 }
 
 bool SimCard::DeleteEntry(uint32_t storage, int index) {
   if (!InPhoneBook(storage, index)) return false;
   std::lock_guard lock(mutex_);
-  SqliteStatement del(*db_, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return false;
+  SqliteStatement del(*db, "DELETE FROM sim_entries WHERE storage = ? AND idx = ?");
   del.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
-  return del.Run() && db_->Changes() > 0;
+  return Change(*db, storage, index, RecordChange::Deleted, del);
 }
 
 }  // namespace orvane::device

@@ -1,5 +1,7 @@
 // The simulated phone's SIM card: its phone book (storage 0x10, indexes 1 to
-// 250) kept in a SQLite file of the device, shared by every process.
+// 250) kept in a SQLite file of the device, shared by every process. Every
+// write appends to the file's change log, which the device's change watcher
+// hands to the sessions opened with a notification target.
 #pragma once
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "device/record_change_watcher.h"
 #include "device/sqlite_db.h"
 #include "platform/sim_phone_book.h"
 
@@ -17,9 +20,11 @@ inline constexpr SimIndexRange kSimPhoneBookRange{1, 250};
 
 class SimCard : public SimPhoneBook {
  public:
-  static std::unique_ptr<SimCard> OpenFile(const std::filesystem::path& file, std::string* error);
+  // The phone book is kept in the store file (opened on first use); watcher
+  // (may be null: no notifications) delivers the changes.
+  SimCard(const std::filesystem::path& file, RecordChangeWatcher* watcher);
 
-  std::unique_ptr<SimSession> Open() override;
+  std::unique_ptr<SimSession> Open(SimNotificationTarget* target = nullptr) override;
 
   // The first empty index of the phone book, or 0 when it is full.
   int FreeIndex();
@@ -33,10 +38,14 @@ class SimCard : public SimPhoneBook {
   bool DeleteEntry(uint32_t storage, int index);
 
  private:
-  explicit SimCard(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
+  // Runs a write of one entry with its change-log row in one transaction.
+  bool Change(SqliteDb& db, uint32_t storage, int index, RecordChange change,
+              SqliteStatement& write);
 
   std::mutex mutex_;
-  std::unique_ptr<SqliteDb> db_;
+  LazySqliteDb db_;
+  std::filesystem::path file_;
+  RecordChangeWatcher* watcher_;
   std::atomic<bool> unavailable_{false};
 };
 

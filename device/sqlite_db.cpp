@@ -1,6 +1,6 @@
 #include "device/sqlite_db.h"
 
-#include "platform/log.h"
+#include "base/log.h"
 
 namespace orvane::device {
 
@@ -8,26 +8,78 @@ SqliteDb::~SqliteDb() {
   sqlite3_close_v2(db_);
 }
 
+namespace {
+
+// A "file:" URI of a path, every byte but the unreserved ones and "/" escaped.
+std::string FileUri(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+        c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xF];
+    }
+  }
+  return uri;
+}
+
+bool IsReadOnlyError(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+         primary == SQLITE_IOERR || primary == SQLITE_PERM;
+}
+
+}  // namespace
+
 std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std::string_view schema,
                                          std::string* error) {
   sqlite3* raw = nullptr;
-  const int rc =
+  int rc =
       sqlite3_open_v2(file.c_str(), &raw,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   std::unique_ptr<SqliteDb> db(raw ? new SqliteDb(raw) : nullptr);
-  if (rc != SQLITE_OK) {
-    if (error) *error = db ? db->LastError() : "out of memory";
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(raw, 10000);
+    sqlite3_extended_result_codes(raw, 1);
+    // WAL lets readers in other processes go on while one process writes.
+    if (db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") &&
+        db->Exec(schema)) {
+      return db;
+    }
+    rc = sqlite3_extended_errcode(raw);
+  }
+  if (error) *error = db ? db->LastError() : "out of memory";
+  std::error_code ec;
+  if (!IsReadOnlyError(rc) || !std::filesystem::is_regular_file(file, ec)) return nullptr;
+
+  // A store that cannot be written (nor its write-ahead log set up): read it
+  // as it stands. Nothing else writes a phone this process cannot write.
+  db.reset();
+  raw = nullptr;
+  rc = sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &raw,
+                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+  db.reset(raw ? new SqliteDb(raw) : nullptr);
+  if (rc != SQLITE_OK || !db->Exec("SELECT COUNT(*) FROM sqlite_master")) {
+    if (error && db) *error = db->LastError();
     return nullptr;
   }
-  sqlite3_busy_timeout(raw, 10000);
   sqlite3_extended_result_codes(raw, 1);
-  // WAL lets readers in other processes go on while one process writes.
-  if (!db->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;") ||
-      !db->Exec(schema)) {
-    if (error) *error = db->LastError();
-    return nullptr;
-  }
+  // Tables the schema would add are missing from an older store; the
+  // statements that need them fail, and the rest works.
+  if (!db->Exec(schema)) LogDebug("orvane.device", "read-only store: " + file.string());
   return db;
+}
+
+SqliteDb* LazySqliteDb::Get() {
+  if (db_) return db_.get();
+  std::string error;
+  db_ = SqliteDb::Open(file_, schema_, &error);
+  if (!db_) LogDebug("orvane.device", "cannot open " + file_.string() + ": " + error);
+  return db_.get();
 }
 
 bool SqliteDb::Exec(std::string_view sql) {

@@ -21,9 +21,14 @@ class SqliteDb {
   SqliteDb(const SqliteDb&) = delete;
   SqliteDb& operator=(const SqliteDb&) = delete;
 
-  // Opens (creating) the file and applies the schema statements.
+  // Opens (creating) the file and applies the schema statements. An existing
+  // file this process may not write (a read-only or full phone) is opened
+  // for reading alone, so that queries still work; writes then fail.
   static std::unique_ptr<SqliteDb> Open(const std::filesystem::path& file, std::string_view schema,
                                         std::string* error);
+
+  // True when the file was opened for reading alone.
+  bool readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
   bool Exec(std::string_view sql);
   sqlite3* handle() const { return db_; }
@@ -34,6 +39,24 @@ class SqliteDb {
  private:
   explicit SqliteDb(sqlite3* db) : db_(db) {}
   sqlite3* db_;
+};
+
+// A store file opened, and its schema applied, the first time it is used: a
+// program that never touches a store of the phone never pays for opening
+// it. Not locked: the owner calls Get under its own lock.
+class LazySqliteDb {
+ public:
+  LazySqliteDb(std::filesystem::path file, std::string_view schema)
+      : file_(std::move(file)), schema_(schema) {}
+
+  // The open database; null (the reason logged) when the file cannot be
+  // opened, which is tried again at the next use.
+  SqliteDb* Get();
+
+ private:
+  std::filesystem::path file_;
+  std::string schema_;
+  std::unique_ptr<SqliteDb> db_;
 };
 
 class SqliteStatement {

@@ -1,11 +1,12 @@
 #include "device/sqlite_record_store.h"
 
+#include <algorithm>
 #include <system_error>
 
+#include "base/log.h"
+#include "base/text.h"
 #include "device/record_volume_file.h"
 #include "device/sqlite_record_database.h"
-#include "platform/log.h"
-#include "platform/text.h"
 
 namespace orvane::device {
 namespace {
@@ -123,14 +124,40 @@ class SqliteRecordVolume : public RecordVolume {
 
 SqliteRecordStore::SqliteRecordStore(const FileSystem& files, std::filesystem::path objectStoreFile,
                                      RecordChangeWatcher& watcher,
-                                     std::vector<std::u16string> systemVolumes)
+                                     std::vector<SystemDatabase> systemDatabases)
     : files_(files),
       objectStoreFile_(std::move(objectStoreFile)),
       watcher_(watcher),
-      systemVolumes_(std::move(systemVolumes)) {}
+      systemDatabases_(std::move(systemDatabases)) {}
 
 std::unique_ptr<RecordVolume> SqliteRecordStore::MountVolume(std::u16string_view path,
                                                              MountMode mode) {
+  if (IsSystemVolume(path)) PrepareSystemVolumes();
+  return Mount(path, mode);
+}
+
+bool SqliteRecordStore::IsSystemVolume(std::u16string_view path) const {
+  return std::any_of(systemDatabases_.begin(), systemDatabases_.end(),
+                     [&](const SystemDatabase& d) { return EqualsIgnoreCase(d.volume, path); });
+}
+
+bool SqliteRecordStore::PrepareSystemVolumes() {
+  std::lock_guard lock(prepareMutex_);
+  if (prepared_) return true;
+  bool ok = true;
+  for (const SystemDatabase& d : systemDatabases_) {
+    auto volume = Mount(d.volume, MountMode::OpenAlways);
+    ok = volume &&
+         (volume->FindDatabase(d.name) || volume->CreateDatabase(d.name, 0, d.sortOrders) ||
+          volume->FindDatabase(d.name).has_value()) &&  // made by another process meanwhile
+         ok;
+  }
+  if (!ok) LogDebug("orvane.device", "the phone's system databases cannot be set up");
+  prepared_ = ok;
+  return ok;
+}
+
+std::unique_ptr<RecordVolume> SqliteRecordStore::Mount(std::u16string_view path, MountMode mode) {
   const std::filesystem::path host = path.empty() ? objectStoreFile_ : files_.HostPath(path);
   if (host.empty()) return nullptr;
   std::error_code ec;
@@ -147,9 +174,12 @@ std::unique_ptr<RecordVolume> SqliteRecordStore::MountVolume(std::u16string_view
 }
 
 std::vector<std::u16string> SqliteRecordStore::MountedVolumes() {
+  PrepareSystemVolumes();
   std::vector<std::u16string> out;
-  for (const std::u16string& volume : systemVolumes_) {
-    if (files_.FileExists(volume)) out.push_back(volume);
+  for (const SystemDatabase& d : systemDatabases_) {
+    if (files_.FileExists(d.volume) && std::find(out.begin(), out.end(), d.volume) == out.end()) {
+      out.push_back(d.volume);
+    }
   }
   return out;
 }

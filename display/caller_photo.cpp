@@ -3,8 +3,8 @@
 #include "callerid/contact_photos.h"
 #include "display/photo_fit.h"
 #include "display/skin_pictures.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {

@@ -10,8 +10,8 @@
 #include "display/qt_bitmap.h"
 #include "display/skin_loader.h"
 #include "display/skin_pictures.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {

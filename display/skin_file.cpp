@@ -1,8 +1,8 @@
 #include "display/skin_file.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane {
 namespace {

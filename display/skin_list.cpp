@@ -1,7 +1,7 @@
 #include "display/skin_list.h"
 
 #include "display/skin_loader.h"
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include "display/skin_pictures.h"
 #include "display/skin_region.h"
 #include "display/skin_values.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {

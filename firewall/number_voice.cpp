@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/wav.h"
 #include "firewall/rule_store.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/wav.h"
 
 namespace orvane {
+namespace {
+
+// A spoken digit lasts well under a second; a clip of minutes is no clip.
+constexpr uint64_t kMaxVoiceClipBytes = 4ull << 20;
+
+}  // namespace
 
 std::u16string NumberVoice::ClipPath(std::u16string_view programFolder, int clip) {
   if (clip == kClosingClip) return Format(u"%sSound\\callin.wav", programFolder);
@@ -18,9 +25,11 @@ int NumberVoice::Load(FileSystem& files, std::u16string_view programFolder) {
   int count = 0;
   for (int i = 0; i <= kClosingClip; ++i) {
     clips_[i].reset();
-    auto bytes = ReadWholeFile(files, ClipPath(programFolder, i));
+    FileReadError error = FileReadError::None;
+    auto bytes = ReadWholeFile(files, ClipPath(programFolder, i), kMaxVoiceClipBytes, &error);
     if (!bytes || bytes->size() < kCanonicalWavHeaderBytes) {
-      LogDebug("orvane.firewall", "voice clip missing: " + ToUtf8(ClipPath(programFolder, i)));
+      LogDebug("orvane.firewall", "voice clip " + ToUtf8(ClipPath(programFolder, i)) + ": " +
+                                      (bytes ? "too short" : FileReadErrorText(error)));
       continue;
     }
     // The header's data length, but never more than the file holds.
@@ -52,7 +61,7 @@ bool NumberVoice::BuildSpokenNumber(FileSystem& files, std::u16string_view numbe
     out.insert(out.end(), data, data + clip.dataLength);
   };
   for (char16_t c : number) {
-    if (c >= u'0' && c <= u'9' && clips_[c - u'0']) append(*clips_[c - u'0']);
+    if (IsAsciiDigit(c) && clips_[c - u'0']) append(*clips_[c - u'0']);
   }
   if (clips_[kClosingClip]) append(*clips_[kClosingClip]);
   if (out.empty()) return false;

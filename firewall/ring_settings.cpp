@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/number_voice.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 namespace {

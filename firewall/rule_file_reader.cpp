@@ -2,24 +2,20 @@
 // read in pieces of at most 259 code units.
 #include <new>
 
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/number_rules.h"
 #include "firewall/rule_store.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "resources/string_table.h"
 
 namespace orvane {
 namespace {
 
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
-}
-
 // A flag is one decimal digit at a fixed place; anything else reads as 0.
 int32_t FlagAt(std::u16string_view line, size_t i) {
-  return i < line.size() && IsDigit(line[i]) ? line[i] - u'0' : 0;
+  return i < line.size() && IsAsciiDigit(line[i]) ? line[i] - u'0' : 0;
 }
 
 std::u16string_view RestFrom(std::u16string_view line, size_t i) {
@@ -28,7 +24,7 @@ std::u16string_view RestFrom(std::u16string_view line, size_t i) {
 
 // "A" + one digit + the slot's text, its line breaks encoded.
 void ReadSlotLine(std::u16string_view line, ActionSlots& slots) {
-  if (line.size() < 2 || !IsDigit(line[1])) return;
+  if (line.size() < 2 || !IsAsciiDigit(line[1])) return;
   const int index = line[1] - u'0';
   if (line.size() > 2) {
     slots.Set(index, DecodeLineBreaks(CutAtLineEnd(line.substr(2))));
@@ -69,50 +65,95 @@ bool AppendRule(std::vector<std::unique_ptr<T>>& list, ReadBody readBody) {
 
 }  // namespace
 
+void RuleStore::ApplyMissingFileDefaults() {
+  contactRule_.slots.Set(kSlotCallerWindow, kRandomSkin);
+  unknownRule_.slots.Set(kSlotCallerWindow, kRandomSkin);
+}
+
+int RuleStore::Refuse(std::string problem) {
+  LogDebug("orvane.firewall", "cannot use " + ToUtf8(path_) + ": " + problem);
+  DropContactLinks();
+  ResetToDefaults();
+  ApplyMissingFileDefaults();
+  unreadFile_ = true;
+  loadProblem_ = std::move(problem);
+  return kRulesUnreadable;
+}
+
+bool RuleStore::CountRule() {
+  overLimit_ = overLimit_ || ++rulesRead_ > kMaxRules;
+  return !overLimit_;
+}
+
+bool RuleStore::CountEntry() {
+  overLimit_ = overLimit_ || ++entriesRead_ > kMaxRuleEntries;
+  return !overLimit_;
+}
+
 int RuleStore::LoadRules(std::u16string_view path) {
   DropContactLinks();
   ResetToDefaults();
   path_ = path;
-  auto reader = Utf16TextReader::Open(files_, path);
-  if (!reader) {
+  unreadFile_ = false;
+  loadProblem_.clear();
+  rulesRead_ = entriesRead_ = 0;
+  overLimit_ = false;
+  FileReadError error = FileReadError::None;
+  auto file = OpenForReading(files_, path, kMaxRuleFileBytes, &error);
+  if (!file) {
+    if (error != FileReadError::Missing) {
+      return Refuse(error == FileReadError::TooLarge
+                        ? "larger than " + std::to_string(kMaxRuleFileBytes >> 20) + " MB"
+                        : std::string(FileReadErrorText(error)));
+    }
     LogDebug("orvane.firewall", "cannot open " + ToUtf8(path) + "; the defaults apply");
-    contactRule_.slots.Set(kSlotCallerWindow, kRandomSkin);
-    unknownRule_.slots.Set(kSlotCallerWindow, kRandomSkin);
+    ApplyMissingFileDefaults();
     return kRulesFileMissing;
   }
-  reader->SkipMark();
+  const bool empty = file->Size() == 0;  // nothing to lose: an empty configuration
+  Utf16TextReader reader(std::move(file));
+  if (!empty && !reader.ReadMark()) {
+    return Refuse("no UTF-16 byte-order mark (a firewall data file is UTF-16LE)");
+  }
   std::u16string line;
-  while (reader->ReadLine(&line)) {
+  while (!overLimit_ && reader.ReadLine(&line)) {
     switch (line[0]) {
       case u'I':
         iconIndex_ = static_cast<uint16_t>(ParseDecimal(RestFrom(line, 1)));
         break;
       case u'D':
-        ReadGroupRuleBody(*reader, contactRule_);
+        ReadGroupRuleBody(reader, contactRule_);
         break;
       case u'F':
-        ReadNumberRuleBody(*reader, unknownRule_);
+        ReadNumberRuleBody(reader, unknownRule_);
         break;
       case u'B':
-        ReadGroupRuleBody(*reader, blacklist_);
+        ReadGroupRuleBody(reader, blacklist_);
         break;
       case u'C':
-        if (!AppendRule(groupRules_, [&](GroupRule& r) { ReadGroupRuleBody(*reader, r); })) {
+        if (!CountRule()) break;
+        if (!AppendRule(groupRules_, [&](GroupRule& r) { ReadGroupRuleBody(reader, r); })) {
           return kRulesOutOfMemory;
         }
         break;
       case u'U':
-        if (!AppendRule(numberRules_, [&](NumberRule& r) { ReadNumberRuleBody(*reader, r); })) {
+        if (!CountRule()) break;
+        if (!AppendRule(numberRules_, [&](NumberRule& r) { ReadNumberRuleBody(reader, r); })) {
           return kRulesOutOfMemory;
         }
         break;
       case u'R':
-        ReadRingLines(*reader);
+        ReadRingLines(reader);
         break;
       default:
         break;  // "E", "End" and unknown tags
     }
   }
+  if (overLimit_) {
+    return Refuse("more than " + std::to_string(kMaxRules) + " rules or " +
+                  std::to_string(kMaxRuleEntries) + " members, numbers and ring tones");
+  }
+  if (reader.failed()) return Refuse("a read of the file failed");
   unknownRule_.SetName(LoadString(kStrUnknownRule));
   contactRule_.SetName(LoadString(kStrContactRule));
   return kRulesRead;
@@ -130,7 +171,7 @@ void RuleStore::ReadNumberRuleBody(Utf16TextReader& reader, NumberRule& rule) {
       rule.condition = std::make_unique<RuleCondition>(RuleCondition{
           // A type that is no digit is out of range: the rule then matches
           // every number.
-          line.size() > 1 && IsDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
+          line.size() > 1 && IsAsciiDigit(line[1]) ? line[1] - u'0' : kConditionTypeOutOfRange,
           std::u16string(CutAtLineEnd(RestFrom(line, 2)))});
     }
   });
@@ -144,11 +185,11 @@ void RuleStore::ReadGroupRuleBody(Utf16TextReader& reader, GroupRule& rule) {
     } else if (line[0] == u'R') {
       const std::vector<std::u16string> fields = Fields(line);
       const int32_t id = ParseDecimal(fields[0]);
-      if (id == 0) return;  // no contact has id 0
+      if (id == 0 || !CountEntry()) return;  // no contact has id 0
       rule.members.push_back(GroupMember{id, fields.size() > 1 ? fields[1] : u""});
     } else if (line[0] == u'N') {
       const std::vector<std::u16string> fields = Fields(line);
-      if (fields.size() < 2) return;  // nothing follows the name
+      if (fields.size() < 2 || !CountEntry()) return;  // nothing follows the name
       std::u16string number = fields[1];
       CleanNumber(&number);
       rule.numbers.push_back(ListedNumber{fields[0], std::move(number)});
@@ -163,6 +204,7 @@ void RuleStore::ReadRingLines(Utf16TextReader& reader) {
     if (line[0] != u'R') continue;
     const std::vector<std::u16string> fields = Fields(line);
     if (fields.size() < 3) continue;  // no sound-file field
+    if (!CountEntry()) return;
     // AddRing skips id 0 and an empty sound file; the first line of an id wins.
     AddRing(ParseDecimal(fields[0]), fields[1], fields[2]);
   }

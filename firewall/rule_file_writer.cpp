@@ -1,10 +1,10 @@
 // Writing the firewall data file: the byte-order mark, then one tagged line
 // after another, each ending in CR LF; the file is replaced atomically.
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/rule_store.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane {
 namespace {
@@ -74,6 +74,11 @@ void RuleStore::WriteRingLines(Utf16TextWriter& out) {
 int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
   const std::u16string target(path.empty() ? std::u16string_view(path_) : path);
   if (target.empty()) return 0;
+  if (unreadFile_ && EqualsIgnoreCase(target, path_)) {
+    // What is there could not be read; writing the defaults over it would lose it.
+    LogDebug("orvane.firewall", "not writing over " + ToUtf8(target) + ", which could not be read");
+    return 0;
+  }
   Utf16TextWriter out;
   out.Mark();
   PutLine(out, Format(u"I%d", iconIndex == kKeepIconIndex
@@ -102,11 +107,14 @@ int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
   WriteRingLines(out);
   PutLine(out, u"E");
   PutLine(out, u"End");
-  if (!out.Commit(files_, target)) {
+  if (!WriteTextFile(files_, target, out)) {
     LogDebug("orvane.firewall", "cannot write " + ToUtf8(target));
     return 0;
   }
-  if (!path.empty()) path_ = target;
+  if (!path.empty()) {
+    path_ = target;
+    unreadFile_ = false;  // a file written here is another than the one not read
+  }
   return 1;
 }
 

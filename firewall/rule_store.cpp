@@ -1,7 +1,7 @@
 #include "firewall/rule_store.h"
 
+#include "base/text.h"
 #include "firewall/rule_text.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 
 namespace orvane {

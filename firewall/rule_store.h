@@ -30,8 +30,20 @@ inline constexpr char16_t kMainDataFileName[] = u"ringlyn.ini";
 
 // LoadRules results.
 inline constexpr int kRulesRead = 0;
-inline constexpr int kRulesFileMissing = 1;  // cannot be opened: defaults applied
+inline constexpr int kRulesFileMissing = 1;  // no such file: defaults applied
 inline constexpr int kRulesOutOfMemory = 2;  // a rule could not be created: reading stopped
+// The file is there but is no firewall data file the store can take (no
+// UTF-16 byte-order mark, too large, too many rules, not a regular file,
+// access denied, a failed read): the defaults apply, as for a missing
+// file, and the store never writes over that file (loadProblem() says why).
+inline constexpr int kRulesUnreadable = 3;
+
+// What a firewall data file may hold at most: rules (group and number rules
+// together) and entries (members, listed numbers and ring lines together).
+// The program's editors stay far below; a file beyond is no rule file.
+inline constexpr uint64_t kMaxRuleFileBytes = 8ull << 20;
+inline constexpr size_t kMaxRules = 10000;
+inline constexpr size_t kMaxRuleEntries = 100000;
 
 // SaveRules: keep the stored icon index.
 inline constexpr int kKeepIconIndex = -1;
@@ -57,15 +69,19 @@ class RuleStore : public ContactLinker {
   ContactDirectory* directory() const { return directory_; }
 
   // Reads a firewall data file in place of the current contents; returns
-  // kRulesRead, kRulesFileMissing (the defaults stay, with the random skin
-  // for unknown callers and contacts) or kRulesOutOfMemory. The path is
-  // remembered either way. Contact links are dropped; run LinkContacts.
+  // kRulesRead, kRulesFileMissing or kRulesUnreadable (the defaults stay,
+  // with the random skin for unknown callers and contacts) or
+  // kRulesOutOfMemory. The path is remembered either way. Contact links are
+  // dropped; run LinkContacts.
   int LoadRules(std::u16string_view path);
+  // Why the last load gave kRulesUnreadable; empty otherwise.
+  const std::string& loadProblem() const { return loadProblem_; }
   // Writes the whole store, replacing the file atomically: to path (then
   // remembered), or with an empty path to the remembered one; with an icon
   // index other than kKeepIconIndex that index goes into the file (the
   // stored one is not changed). 1 when written, 0 when not (the old file
-  // is left as it was).
+  // is left as it was): a file the last load found unreadable is never
+  // written over.
   int SaveRules(std::u16string_view path = {}, int iconIndex = kKeepIconIndex);
 
   NumberRule& unknownRule() { return unknownRule_; }
@@ -118,6 +134,14 @@ class RuleStore : public ContactLinker {
 
  private:
   void ResetToDefaults();
+  // The defaults a file that cannot be read leaves: the random skin for
+  // unknown callers and contacts.
+  void ApplyMissingFileDefaults();
+  // Gives up a file that is no firewall data file: defaults, kRulesUnreadable.
+  int Refuse(std::string problem);
+  // Counts a rule or an entry read; false past the limits.
+  bool CountRule();
+  bool CountEntry();
   void DropContactLinks();
   void ReadNumberRuleBody(Utf16TextReader& reader, NumberRule& rule);
   void ReadGroupRuleBody(Utf16TextReader& reader, GroupRule& rule);
@@ -135,6 +159,13 @@ class RuleStore : public ContactLinker {
   std::u16string path_;
   uint16_t iconIndex_ = 0;
   bool linked_ = false;
+  // path_ names a file that is there but could not be read.
+  bool unreadFile_ = false;
+  std::string loadProblem_;
+  // Rules and entries of the file being read; refused past the limits.
+  size_t rulesRead_ = 0;
+  size_t entriesRead_ = 0;
+  bool overLimit_ = false;
 };
 
 }  // namespace orvane

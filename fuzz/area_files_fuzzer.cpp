@@ -8,11 +8,11 @@
 
 #include <cstdlib>
 
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/area_file_format.h"
 #include "callerid/number_rules.h"
-#include "fuzz/memory_file_system.h"
-#include "platform/text_file.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string records = input.ConsumeRandomLengthString(1 << 12);
   const std::string user = input.ConsumeRandomLengthString(1 << 14);
 
-  fuzz::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   const bool utf8 = how & 4;
   files.Put(std::u16string(kFolder) + u"86.dat",
             how & 1 ? AsMainFile(Units(main, utf8)) : Raw(main));
@@ -98,11 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (input.remaining_bytes() > 0) {
     const std::string bytes = input.ConsumeRandomLengthString(64);
-    std::u16string number;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      number.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) |
-                                             static_cast<uint8_t>(bytes[i + 1]) << 8));
-    }
+    std::u16string number = Units(bytes, false);
     for (char c : bytes) number.push_back(static_cast<char16_t>(c));  // as ASCII as well
     CheckLookup(db, matches, number, input.ConsumeBool());
   }

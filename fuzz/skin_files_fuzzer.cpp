@@ -10,12 +10,12 @@
 
 #include <cstdlib>
 
+#include "base/text.h"
 #include "display/skin_list.h"
 #include "display/skin_loader.h"
 #include "display/skin_pictures.h"
 #include "display/skin_region.h"
-#include "fuzz/memory_file_system.h"
-#include "platform/text.h"
+#include "tests/support/memory_file_system.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string button = input.ConsumeRandomLengthString(256);
   const std::string name = input.ConsumeRandomLengthString(64);
 
-  fuzz::MemoryFileSystem files;
+  test::MemoryFileSystem files;
   const std::u16string skins = std::u16string(kFolder) + u"skins\\";
   const std::u16string path = skins + u"F.cfg";
   files.Put(path, how & 1 ? Raw("[Kestrum Skin SP]\n" + cfg) : Raw(cfg));

@@ -1,10 +1,10 @@
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
-#include "device/vcard.h"
+#include "base/text.h"
+#include "device/host_file_system.h"
+#include "imaging/qt_imaging.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
+#include "phone/vcard.h"
 
 namespace orvane::phone {
 namespace {
@@ -15,13 +15,12 @@ constexpr char kUsage[] =
     "[--categories \"A, B\"] [--photo FILE]  (FIELD: mobile home work home2 work2 home-fax "
     "work-fax radio car pager assistant)";
 
-std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// A vCard file of thousands of contacts with photos stays well below this.
+constexpr uint64_t kMaxVCardFileBytes = 64ull << 20;
+constexpr uint64_t kMaxPhotoBytes = 16ull << 20;
+
+bool IsPicture(Imaging& imaging, std::span<const uint8_t> bytes) {
+  return imaging.Decode(bytes) != nullptr;
 }
 
 void PrintContact(std::ostream& out, const ContactItem& c) {
@@ -47,12 +46,22 @@ int List(cli::CommandContext& context, ContactSession& session) {
   return 0;
 }
 
-int Import(cli::CommandContext& context, ContactSession& session, const std::string& path) {
-  const auto bytes = ReadHostFile(path);
-  if (!bytes) return context.Fail("cannot read " + path);
-  const device::VCardImport cards = device::ParseVCards(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+int Import(cli::CommandContext& context, ContactSession& session, Imaging& imaging,
+           const std::string& path) {
+  std::string error;
+  const auto bytes = device::ReadHostFile(path, kMaxVCardFileBytes, &error);
+  if (!bytes) return context.Fail("cannot read " + path + ": " + error);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  const VCardImport cards = ParseVCards(
+      text, [&imaging](std::span<const uint8_t> photo) { return IsPicture(imaging, photo); });
   for (const std::string& warning : cards.warnings) context.err() << "warning: " << warning << '\n';
+  if (cards.contacts.empty()) {
+    context.err() << "warning: " << path
+                  << (cards.cards == 0 ? " holds no vCard" : " holds no card with a contact")
+                  << '\n';
+    context.out() << "imported 0 contacts\n";
+    return 1;
+  }
   int saved = 0;
   for (ContactItem item : cards.contacts) {
     if (session.Save(item)) {
@@ -65,7 +74,7 @@ int Import(cli::CommandContext& context, ContactSession& session, const std::str
   return saved == static_cast<int>(cards.contacts.size()) ? 0 : 1;
 }
 
-int Add(cli::CommandContext& context, ContactSession& session,
+int Add(cli::CommandContext& context, ContactSession& session, Imaging& imaging,
         const std::vector<std::string>& args) {
   ContactItem item;
   item.fileAs = ToU16(args[1]);
@@ -87,8 +96,12 @@ int Add(cli::CommandContext& context, ContactSession& session,
     } else if (flag == "--categories") {
       item.categories = value;
     } else if (flag == "--photo") {
-      auto bytes = ReadHostFile(args[i + 1]);
-      if (!bytes || bytes->empty()) return context.Fail("cannot read the photo " + args[i + 1]);
+      std::string error;
+      auto bytes = device::ReadHostFile(args[i + 1], kMaxPhotoBytes, &error);
+      if (!bytes) return context.Fail("cannot read the photo " + args[i + 1] + ": " + error);
+      if (!IsPicture(imaging, *bytes)) {
+        return context.Fail("the photo " + args[i + 1] + " is not a picture");
+      }
       item.picture = std::move(*bytes);
     } else {
       known = false;
@@ -120,8 +133,9 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
   auto session = device->contacts().Logon();
   if (!session) return context.Fail("the phone's contact store cannot be opened");
   if (verb == "list") return List(context, *session);
-  if (verb == "import") return Import(context, *session, args[1]);
-  if (verb == "add") return Add(context, *session, args);
+  device::QtImaging imaging;
+  if (verb == "import") return Import(context, *session, imaging, args[1]);
+  if (verb == "add") return Add(context, *session, imaging, args);
   int64_t oid = 0;
   if (!cli::ParseInteger(args[1], &oid) || oid <= 0 || oid > 0x7FFFFFFF) {
     return context.Fail("bad contact identifier: " + args[1]);

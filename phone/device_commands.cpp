@@ -2,8 +2,8 @@
 #include <iomanip>
 #include <ostream>
 
+#include "base/text.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
 
 namespace orvane::phone {
 std::string FormatTime(const SystemTime& t) {
@@ -100,8 +100,14 @@ int ClockCommand(cli::CommandContext& context, const std::vector<std::string>& a
   }
   if (args.size() == 2 && args[0] == "shift") {
     int64_t seconds = 0;
-    if (!cli::ParseInteger(args[1], &seconds)) return context.Fail("bad number of seconds");
-    if (!device->deviceClock().Shift(seconds * 1000)) return context.Fail("cannot move the clock");
+    int64_t ms = 0;
+    if (!cli::ParseInteger(args[1], &seconds) || __builtin_mul_overflow(seconds, 1000, &ms)) {
+      return context.Fail("bad number of seconds: " + args[1]);
+    }
+    if (!device->deviceClock().Shift(ms)) {
+      return context.Fail("cannot move the clock by " + args[1] +
+                          " seconds (the phone's time stays between the years 1601 and 30827)");
+    }
     context.out() << FormatTime(device->clock().LocalTime()) << '\n';
     return 0;
   }

@@ -2,11 +2,12 @@
 #include <optional>
 #include <ostream>
 
+#include "base/hex.h"
+#include "base/little_endian.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "device/sqlite_registry.h"
 #include "phone/phone_commands.h"
-#include "platform/crypto.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 
 namespace orvane::phone {
 namespace {
@@ -59,8 +60,7 @@ std::string DisplayData(const RegValue& value) {
   switch (value.type) {
     case RegType::Dword: {
       if (value.data.size() != 4) break;
-      const uint32_t v = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
-                         static_cast<uint32_t>(value.data[3]) << 24;
+      const uint32_t v = ReadLe32(value.data.data());
       return "0x" + ToUtf8(Format(u"%x", v)) + " (" + std::to_string(v) + ")";
     }
     case RegType::Sz: {
@@ -123,7 +123,8 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
   if (type == u"dword") {
     int64_t v = 0;
     if (!cli::ParseInteger(data, &v) || v < INT32_MIN || v > UINT32_MAX) {
-      return context.Fail("a DWORD takes a number from 0 to 4294967295 (or 0x...): " + data);
+      return context.Fail(
+          "a DWORD takes a number from -2147483648 to 4294967295 (or 0x0 to 0xFFFFFFFF): " + data);
     }
     const auto word = static_cast<uint32_t>(v);
     bytes = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),

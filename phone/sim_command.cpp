@@ -1,7 +1,7 @@
 #include <ostream>
 
+#include "base/text.h"
 #include "phone/phone_commands.h"
-#include "platform/text.h"
 
 namespace orvane::phone {
 

@@ -1,7 +1,7 @@
 #include "platform/contact_store.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
 

@@ -1,9 +1,41 @@
 #include "platform/file_system.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
+#include <random>
+
+#include "base/log.h"
+#include "base/text.h"
 
 namespace orvane {
+namespace {
+
+// Attempts at a temporary name before giving up: a clash needs another
+// writer choosing the same 64 random bits.
+constexpr int kTemporaryNameAttempts = 16;
+
+std::u16string TemporaryNameFor(std::u16string_view path) {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  char16_t suffix[17];
+  uint64_t bits = random();
+  for (int i = 15; i >= 0; --i, bits >>= 4) suffix[i] = u"0123456789abcdef"[bits & 0xF];
+  suffix[16] = 0;
+  return std::u16string(path) + u"." + suffix + u".tmp~";
+}
+
+}  // namespace
+
+const char* FileReadErrorText(FileReadError error) {
+  switch (error) {
+    case FileReadError::None:
+      return "read";
+    case FileReadError::Missing:
+      return "no such file";
+    case FileReadError::Unreadable:
+      return "cannot be read (not a regular file, or access denied)";
+    case FileReadError::TooLarge:
+      return "too large";
+  }
+  return "?";
+}
 
 bool CreateDirectories(FileSystem& fs, std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
@@ -13,37 +45,81 @@ bool CreateDirectories(FileSystem& fs, std::u16string_view path) {
   return fs.CreateDirectory(path);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string_view path) {
+std::unique_ptr<File> OpenForReading(FileSystem& fs, std::u16string_view path, uint64_t maxBytes,
+                                     FileReadError* error) {
+  FileReadError ignored;
+  if (!error) error = &ignored;
   auto file = fs.Open(path, OpenMode::Read);
-  if (!file) return std::nullopt;
+  if (!file) {
+    // Something of that name that cannot be opened is not a missing file.
+    *error = fs.Stat(path) ? FileReadError::Unreadable : FileReadError::Missing;
+    return nullptr;
+  }
   const int64_t size = file->Size();
-  if (size < 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (size > 0 && !file->ReadExact(bytes.data(), bytes.size())) return std::nullopt;
+  if (size < 0) {
+    *error = FileReadError::Unreadable;
+    return nullptr;
+  }
+  if (static_cast<uint64_t>(size) > maxBytes) {
+    *error = FileReadError::TooLarge;
+    return nullptr;
+  }
+  *error = FileReadError::None;
+  return file;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(FileSystem& fs, std::u16string_view path,
+                                                  uint64_t maxBytes, FileReadError* error) {
+  FileReadError ignored;
+  if (!error) error = &ignored;
+  auto file = OpenForReading(fs, path, maxBytes, error);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
+  if (!bytes.empty() && !file->ReadExact(bytes.data(), bytes.size())) {
+    *error = FileReadError::Unreadable;
+    return std::nullopt;
+  }
   return bytes;
 }
 
-bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size) {
-  const std::u16string temp = std::u16string(path) + u".tmp~";
-  {
-    auto file = fs.Open(temp, OpenMode::Write);
-    if (!file) {
-      LogDebug("orvane.files", "cannot create " + ToUtf8(temp));
-      return false;
-    }
-    if (!file->WriteAll(data, size) || !file->Flush()) {
-      file.reset();
-      fs.DeleteFile(temp);
-      LogDebug("orvane.files", "cannot write " + ToUtf8(temp));
-      return false;
-    }
+bool WriteFileAtomically(FileSystem& fs, std::u16string_view path, const void* data, size_t size,
+                         FolderSync sync) {
+  std::u16string temp;
+  std::unique_ptr<File> file;
+  for (int attempt = 0; attempt < kTemporaryNameAttempts && !file; ++attempt) {
+    temp = TemporaryNameFor(path);
+    file = fs.Open(temp, OpenMode::CreateNew);
+  }
+  if (!file) {
+    LogDebug("orvane.files", "cannot create a temporary file beside " + ToUtf8(path));
+    return false;
+  }
+  const bool written = file->WriteAll(data, size) && file->Flush();
+  file.reset();  // closed before it is renamed
+  if (!written) {
+    fs.DeleteFile(temp);
+    LogDebug("orvane.files", "cannot write " + ToUtf8(temp));
+    return false;
   }
   if (!fs.MoveFile(temp, path, true)) {
     fs.DeleteFile(temp);
     LogDebug("orvane.files", "cannot replace " + ToUtf8(path));
     return false;
   }
+  if (sync == FolderSync::Now && !fs.SyncFolder(FolderOf(path))) {
+    LogDebug("orvane.files", "cannot sync the folder of " + ToUtf8(path));
+  }
   return true;
+}
+
+std::unique_ptr<Utf16TextReader> OpenTextFile(FileSystem& fs, std::u16string_view path) {
+  auto file = fs.Open(path, OpenMode::Read);
+  if (!file) return nullptr;
+  return std::make_unique<Utf16TextReader>(std::move(file));
+}
+
+bool WriteTextFile(FileSystem& fs, std::u16string_view path, const Utf16TextWriter& text) {
+  return WriteFileAtomically(fs, path, text.bytes().data(), text.bytes().size());
 }
 
 std::u16string_view FolderOf(std::u16string_view path) {

@@ -1,6 +1,6 @@
 #include "platform/notifications.h"
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane {
 

@@ -121,6 +121,10 @@ class DatabaseNotificationTarget {
  public:
   virtual ~DatabaseNotificationTarget() = default;
   virtual void OnDatabaseNotification(const DatabaseNotification& notification) = 0;
+  // Some changes could not be delivered (the platform fell too far behind):
+  // whatever the target keeps of the database must be read again. Tagged
+  // with the handle's parameter.
+  virtual void OnNotificationsLost(uint32_t /*parameter*/) {}
 };
 
 // An open database with its cursor. A handle is used by one thread at a time.

@@ -1,8 +1,7 @@
 #include "platform/registry.h"
 
-#include <cstring>
-
-#include "platform/text_file.h"
+#include "base/little_endian.h"
+#include "base/text_file.h"
 
 namespace orvane {
 
@@ -12,9 +11,7 @@ std::optional<uint32_t> ReadDword(Registry& reg, Hive hive, std::u16string_view 
   uint32_t size = sizeof buffer;
   RegType type = RegType::None;
   if (reg.QueryValue(hive, key, name, &type, buffer, &size) != RegResult::Ok) return std::nullopt;
-  uint32_t value = 0;
-  std::memcpy(&value, buffer, sizeof value);  // a shorter value leaves zero bytes
-  return value;
+  return ReadLe32(buffer);  // a shorter value leaves zero bytes
 }
 
 std::optional<std::u16string> ReadString(Registry& reg, Hive hive, std::u16string_view key,
@@ -57,7 +54,7 @@ std::optional<RegValue> ReadValue(Registry& reg, Hive hive, std::u16string_view 
 RegResult WriteDword(Registry& reg, Hive hive, std::u16string_view key, std::u16string_view name,
                      uint32_t value) {
   uint8_t bytes[4];
-  std::memcpy(bytes, &value, sizeof bytes);
+  WriteLe32(bytes, value);
   return reg.SetValue(hive, key, name, RegType::Dword, bytes, sizeof bytes);
 }
 

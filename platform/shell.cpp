@@ -1,7 +1,7 @@
 #include "platform/shell.h"
 
+#include "base/text.h"
 #include "platform/file_system.h"
-#include "platform/text.h"
 
 namespace orvane {
 
@@ -43,8 +43,10 @@ bool DeleteShortcut(FileSystem& fs, std::u16string_view path) {
 }
 
 std::optional<std::u16string> ReadShortcutTarget(FileSystem& fs, std::u16string_view path) {
-  auto bytes = ReadWholeFile(fs, path);
-  if (!bytes || bytes->size() > 4096) return std::nullopt;
+  // "N#target" with a target of at most 259 characters, in UTF-8.
+  constexpr uint64_t kMaxShortcutBytes = 4096;
+  auto bytes = ReadWholeFile(fs, path, kMaxShortcutBytes);
+  if (!bytes) return std::nullopt;
   const std::string text(bytes->begin(), bytes->end());
   return ParseShortcut(ToU16(text));
 }

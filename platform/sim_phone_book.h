@@ -41,11 +41,31 @@ class SimSession {
   virtual bool Delete(uint32_t storage, int index) = 0;
 };
 
+// A change of the SIM's entries, as the SIM interface announces it: an
+// entry stored (written or replaced) or deleted at an index of a storage.
+// Index 0 stands for changes the phone cannot name one by one: read the
+// storage again.
+struct SimNotification {
+  enum class Change { Stored, Deleted };
+  Change change = Change::Stored;
+  uint32_t storage = kSimPhoneBookStorage;
+  int index = 0;
+};
+
+class SimNotificationTarget {
+ public:
+  virtual ~SimNotificationTarget() = default;
+  virtual void OnSimNotification(const SimNotification& notification) = 0;
+};
+
 class SimPhoneBook {
  public:
   virtual ~SimPhoneBook() = default;
-  // Initialises the SIM interface; null when there is no usable SIM.
-  virtual std::unique_ptr<SimSession> Open() = 0;
+  // Initialises the SIM interface; null when there is no usable SIM. With a
+  // target, every change of the SIM's entries made from then on, by any
+  // program of the phone (this one included), reaches it on a thread of the
+  // platform until the session is destroyed.
+  virtual std::unique_ptr<SimSession> Open(SimNotificationTarget* target = nullptr) = 0;
 };
 
 }  // namespace orvane

@@ -1,8 +1,8 @@
 #include "profiles/profiles.h"
 
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -29,7 +29,7 @@ std::vector<std::u16string> ListProfiles(const FileSystem& files,
 }
 
 uint16_t ReadProfileSymbol(FileSystem& files, std::u16string_view path) {
-  auto reader = Utf16TextReader::Open(files, path);
+  auto reader = OpenTextFile(files, path);
   if (!reader) return 0;
   reader->SkipMark();
   std::u16string line;
@@ -37,11 +37,30 @@ uint16_t ReadProfileSymbol(FileSystem& files, std::u16string_view path) {
   return static_cast<uint16_t>(ParseDecimal(std::u16string_view(line).substr(1)));
 }
 
-std::u16string ProfileDisplayName(std::u16string_view currentProfile) {
-  if (currentProfile.find(kMainDataFileName) != std::u16string_view::npos) {
+std::u16string ProfileDisplayName(std::u16string_view programFolder,
+                                  std::u16string_view currentProfile) {
+  if (EqualsIgnoreCase(currentProfile, MainDataFile(programFolder))) {
     return std::u16string(LoadString(kStrDefaultProfile));
   }
   return std::u16string(StemOf(FileNameOf(currentProfile)));
+}
+
+RulesInForce LoadRulesInForce(RuleStore& store, std::u16string_view programFolder,
+                              std::u16string_view path) {
+  RulesInForce out;
+  out.path = path;
+  out.result = store.LoadRules(path);
+  if (out.result != kRulesFileMissing && out.result != kRulesUnreadable) return out;
+  out.askedResult = out.result;
+  out.askedProblem = store.loadProblem();
+  LogDebug("orvane.profiles", "profile not usable: " + ToUtf8(path));
+  out.path = MainDataFile(programFolder);
+  if (!EqualsIgnoreCase(path, out.path)) {
+    out.result = store.LoadRules(out.path);
+  } else {
+    out.askedResult.reset();  // the main data file itself: nothing else to fall back to
+  }
+  return out;
 }
 
 const char* ProfileResultText(ProfileResult result) {
@@ -55,7 +74,7 @@ const char* ProfileResultText(ProfileResult result) {
     case ProfileResult::NameLeavesFolder:
       return "the name would leave the profiles folder";
     case ProfileResult::InvalidName:
-      return "the name holds a control character";
+      return "the name holds a character a file name cannot hold";
     case ProfileResult::NameTooLong:
       return "the name is too long";
     case ProfileResult::AlreadyExists:
@@ -66,6 +85,8 @@ const char* ProfileResultText(ProfileResult result) {
       return "the profile is in force";
     case ProfileResult::NoSuchProfile:
       return "no such profile";
+    case ProfileResult::Unreadable:
+      return "the profile file cannot be read";
   }
   return "?";
 }
@@ -76,7 +97,10 @@ ProfileResult CheckProfileName(std::u16string_view programFolder, std::u16string
     return ProfileResult::NameLeavesFolder;
   }
   for (char16_t c : name) {
-    if (c < 0x20 || c == 0x7F) return ProfileResult::InvalidName;
+    if (c < 0x20 || c == 0x7F ||
+        std::u16string_view(u":*?\"<>|").find(c) != std::u16string_view::npos) {
+      return ProfileResult::InvalidName;
+    }
   }
   if (ProfilePath(programFolder, name).size() > kMaxPathUnits) return ProfileResult::NameTooLong;
   return ProfileResult::Done;
@@ -100,15 +124,7 @@ bool Profiles::IsCurrent(std::u16string_view name) const {
 
 bool Profiles::SwitchProfile(std::u16string_view path) {
   if (path == settings_.CurrentProfile()) return false;
-  std::u16string target(path);
-  if (store_.LoadRules(target) == kRulesFileMissing) {
-    // A missing profile falls back to the main data file, read rather than
-    // left in its reset state, so that a later save does not wipe it.
-    LogDebug("orvane.profiles", "profile missing: " + ToUtf8(target));
-    target = MainDataFile(programFolder_);
-    if (!EqualsIgnoreCase(path, target)) store_.LoadRules(target);
-  }
-  settings_.SetCurrentProfile(target);
+  settings_.SetCurrentProfile(LoadRulesInForce(store_, programFolder_, path).path);
   store_.SetBlacklistLogRemoval(settings_.DeleteBlacklistedCalls());
   store_.LinkContacts(true);
   Changed();
@@ -169,9 +185,14 @@ ProfileResult Profiles::Change(std::u16string_view oldName, std::u16string_view 
   if (!sameFile && files_.FileExists(newPath)) return ProfileResult::AlreadyExists;
 
   RuleStore copy(files_);
-  copy.LoadRules(oldPath);
+  if (copy.LoadRules(oldPath) != kRulesRead) return ProfileResult::Unreadable;
   if (copy.SaveRules(newPath, symbol) == 0) return ProfileResult::WriteFailed;
-  if (!sameFile && !files_.DeleteFile(oldPath)) {
+  if (sameFile) {
+    // The same file under the new letter case, so that the list shows the name.
+    if (oldName != newName && !files_.MoveFile(oldPath, newPath, true)) {
+      LogDebug("orvane.profiles", "cannot rename " + ToUtf8(oldPath));
+    }
+  } else if (!files_.DeleteFile(oldPath)) {
     LogDebug("orvane.profiles", "cannot delete " + ToUtf8(oldPath));
   }
   if (EqualsIgnoreCase(oldPath, settings_.CurrentProfile())) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,26 +36,46 @@ std::vector<std::u16string> ListProfiles(const FileSystem& files,
 uint16_t ReadProfileSymbol(FileSystem& files, std::u16string_view path);
 
 // How the program names the profile in force: the default profile's text
-// when the path is the main data file, else the file's name without
-// folder and extension.
-std::u16string ProfileDisplayName(std::u16string_view currentProfile);
+// when the path is the main data file of the program folder, else the
+// file's name without folder and extension.
+std::u16string ProfileDisplayName(std::u16string_view programFolder,
+                                  std::u16string_view currentProfile);
+
+// What reading the firewall data file in force gave.
+struct RulesInForce {
+  std::u16string path;      // the file now in force
+  int result = kRulesRead;  // LoadRules of that file
+  // The file asked for, when it could not be used and the main data file
+  // was read instead: why (kRulesFileMissing or kRulesUnreadable, with the
+  // store's problem text).
+  std::optional<int> askedResult;
+  std::string askedProblem;
+};
+// Reads the firewall data file at path into the store, as the program puts
+// a file in force: a missing or unreadable file gives way to the main data
+// file, which is read rather than left in its reset state so that a later
+// save does not wipe it.
+RulesInForce LoadRulesInForce(RuleStore& store, std::u16string_view programFolder,
+                              std::u16string_view path);
 
 enum class ProfileResult {
   Done,
   Unchanged,  // nothing to do (same name and symbol, same profile)
   EmptyName,
   NameLeavesFolder,  // a path separator, or "." or ".." as the name
-  InvalidName,       // a control character
+  InvalidName,       // a control character or one of : * ? " < > |
   NameTooLong,       // the profile's path would not fit the phone's buffers
   AlreadyExists,
   WriteFailed,
   IsCurrentProfile,  // the profile in force cannot be deleted
   NoSuchProfile,
+  Unreadable,  // the profile file is there but cannot be read: it is left as it is
 };
 const char* ProfileResultText(ProfileResult result);
 
 // A profile name goes verbatim into a file name: refuse one that would
-// reach outside the profiles folder or that the file system cannot hold.
+// reach outside the profiles folder or that the phone's file system cannot
+// hold (\ / : * ? " < > | and control characters).
 ProfileResult CheckProfileName(std::u16string_view programFolder, std::u16string_view name);
 
 // What profile switching needs of the program's settings.

@@ -3,10 +3,10 @@
 #include <array>
 #include <functional>
 
+#include "base/log.h"
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/rule_text.h"
-#include "platform/log.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "profiles/profiles.h"
 #include "resources/string_table.h"
 
@@ -189,9 +189,9 @@ bool ScheduleEntry::Save(Utf16TextWriter& out) const {
   return true;
 }
 
-bool ScheduleEntry::Load(Utf16TextReader& in) {
-  std::u16string line;
-  while (in.ReadLine(&line) && line[0] != u'E') {
+bool ScheduleEntry::Load(const std::vector<std::u16string>& lines) {
+  for (const std::u16string& line : lines) {
+    if (line.empty()) continue;
     const std::u16string_view rest = std::u16string_view(line).substr(line.size() > 1 ? 2 : 1);
     if (line[0] == u'H') {
       enabled = line.size() < 2 || line[1] != u'0';

@@ -65,7 +65,7 @@ class ScheduleEntry : public TimeEvent {
   SystemTime NextStartTime(FileTime nowLocal) const override;
   int Fire() override;
   bool Save(Utf16TextWriter& out) const override;
-  bool Load(Utf16TextReader& in) override;
+  bool Load(const std::vector<std::u16string>& lines) override;
   std::u16string Describe() const override;
   int Persistent() const override { return 0; }
 

@@ -15,10 +15,19 @@ namespace orvane {
 
 std::u16string ScheduleFilePath(std::u16string_view programFolder);
 
-// The entries of the schedule file; none when it cannot be read.
+// What a schedule file may hold at most; a file beyond is no schedule file.
+inline constexpr uint64_t kMaxScheduleFileBytes = 1ull << 20;
+inline constexpr size_t kMaxScheduleEntries = 1000;
+
+// The entries of the schedule file; none when there is no file, and none
+// when it is there but cannot be read as a schedule file (not a regular
+// file, no UTF-16 byte-order mark, too large, too many entries, a failed
+// read), with the reason in *problem (empty otherwise). A block ends at its
+// "E" line, or where the next block's "I0" line begins.
 std::vector<std::unique_ptr<ScheduleEntry>> ReadScheduleFile(FileSystem& files,
                                                              std::u16string_view programFolder,
-                                                             ScheduleActions* actions);
+                                                             ScheduleActions* actions,
+                                                             std::string* problem = nullptr);
 
 // Writes the persistent events, in order, replacing the file atomically;
 // false (the old file left as it was) when it cannot be written.

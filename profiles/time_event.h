@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 
 namespace orvane {
 
-class Utf16TextReader;
 class Utf16TextWriter;
 
 // Kinds: 1 and 2 are transient events (a kind 1 event asks to be removed
@@ -40,9 +40,10 @@ class TimeEvent {
   // Does what the event is for; returns kFireNothing, kFireRemove or
   // kFireResort. Runs on the queue's worker thread, under the queue's lock.
   virtual int Fire() = 0;
-  // Writes the event into the schedule file / reads it after its first line.
+  // Writes the event into the schedule file / reads it from the lines of
+  // its block after the first (up to its end line, which is left out).
   virtual bool Save(Utf16TextWriter& out) const = 0;
-  virtual bool Load(Utf16TextReader& in) = 0;
+  virtual bool Load(const std::vector<std::u16string>& lines) = 0;
   // The text of the event in the schedule list.
   virtual std::u16string Describe() const = 0;
   // 0 for events kept in the schedule file; non-zero for transient events.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/log.h"
+#include "base/log.h"
 #include "profiles/schedule_file.h"
 
 namespace orvane {
@@ -43,7 +43,8 @@ TimeEventQueue::TimeEventQueue(const Platform& platform, std::u16string programF
   }
   if (platform_.events != nullptr) stop_ = platform_.events->CreateEvent(u"", false, false);
   if (platform_.files != nullptr) {
-    for (auto& entry : ReadScheduleFile(*platform_.files, programFolder_, actions_)) {
+    for (auto& entry :
+         ReadScheduleFile(*platform_.files, programFolder_, actions_, &scheduleProblem_)) {
       events_.push_back(std::move(entry));
     }
   }
@@ -103,6 +104,11 @@ void TimeEventQueue::Resort() {
 bool TimeEventQueue::Save() {
   std::lock_guard lock(mutex_);
   if (platform_.files == nullptr) return false;
+  if (!scheduleProblem_.empty()) {
+    // The schedule file could not be read; writing over it would lose it.
+    LogDebug("orvane.schedule", "not writing over the schedule file: " + scheduleProblem_);
+    return false;
+  }
   std::vector<const TimeEvent*> events;
   for (const auto& e : events_) events.push_back(e.get());
   return WriteScheduleFile(*platform_.files, ScheduleFilePath(programFolder_), events);
@@ -207,7 +213,10 @@ void TimeEventQueue::Run() {
     if (next == nullptr) break;  // nothing enabled: the thread ends
     FileTime due = 0;
     SystemTimeToFileTime(start, &due);
-    if (next == firedEvent && due == firedStart && generation_ == firedGeneration) {
+    // The start that has just fired is not fired again while it is due; once
+    // the clock is set back before it, it lies ahead again and is armed.
+    if (next == firedEvent && due == firedStart && generation_ == firedGeneration &&
+        due <= platform_.clock->NowLocal()) {
       if (events.WaitFor(*stop_, kSettleMs) == 0) break;
       continue;
     }

@@ -74,6 +74,9 @@ class TimeEventQueue {
   const TimeEvent* current() const { return current_; }
   ScheduleActions* actions() const { return actions_; }
   const std::u16string& programFolder() const { return programFolder_; }
+  // Why the schedule file could not be read at construction (it is then
+  // never written over); empty when it was read or is missing.
+  const std::string& scheduleProblem() const { return scheduleProblem_; }
 
  private:
   void Run();
@@ -85,6 +88,7 @@ class TimeEventQueue {
   Platform platform_;
   std::u16string programFolder_;
   ScheduleActions* actions_;
+  std::string scheduleProblem_;
 
   std::recursive_mutex mutex_;
   std::vector<std::unique_ptr<TimeEvent>> events_;

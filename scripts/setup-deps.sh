@@ -4,13 +4,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins
   libsqlite3-dev sqlite3
   zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei unicode-data espeak-ng
   libbz2-dev
+  libssl-dev
   python3
 )
 

@@ -1,13 +1,24 @@
 // orvane-pinyin-table: builds the pinyin table "pyout.src" from the Unihan
-// database's kMandarin readings (Unihan_Readings.txt, plain or bzip2).
+// database's kMandarin readings (Unihan_Readings.txt, plain or bzip2), and
+// beside it the reading table "pyword.src" of surnames and words.
 //
 //   orvane-pinyin-table /usr/share/unicode/Unihan_Readings.txt.bz2 pyout.src
+//       [pyword.src [--surnames FILE]... [--words FILE]...]
 //
 // Each character from U+4E00 to U+9FA5 gets its first (most common) reading
 // without tone marks, upper case, "ü" written "V". The table holds at most
 // 416 syllables; should the readings use more, the rarest are left out (their
 // characters get no syllable) and the tool says so. The syllables are stored
 // in alphabetical order.
+//
+// The reading files hold "CHARACTERS|syllable syllable ..." lines ("#" starts
+// a comment). "pyword.src" is UTF-16LE with a byte-order mark and CR LF line
+// ends: an "S" line for every surname of the surname files, a "W" line for
+// every word of the word files that the table alone would spell otherwise
+// (the first entry of a surname or word counts), each with
+// the characters, "|" and one upper-case syllable per character
+// ("S曾|ZENG", "W重庆|CHONG QING"). Entries outside U+4E00..U+9FA5, longer
+// than 8 characters or with a reading that is no syllable are left out.
 #include <bzlib.h>
 
 #include <algorithm>
@@ -22,6 +33,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "base/text.h"
 
 namespace {
 
@@ -75,18 +88,11 @@ std::optional<std::string> ReadInput(const std::string& path) {
   return text.str();
 }
 
-std::vector<char32_t> DecodeUtf8(const std::string& text) {
+constexpr size_t kMaxWordLength = 8;
+
+std::vector<char32_t> CodePoints(const std::string& text) {
   std::vector<char32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-    if (i + len > text.size()) len = text.size() - i;
-    char32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += len;
-  }
+  for (size_t i = 0; i < text.size();) out.push_back(orvane::DecodeUtf8(text, &i));
   return out;
 }
 
@@ -98,8 +104,7 @@ char BaseLetter(char32_t c) {
       {U'ì', 'I'}, {U'ō', 'O'}, {U'ó', 'O'}, {U'ǒ', 'O'}, {U'ò', 'O'}, {U'ū', 'U'}, {U'ú', 'U'},
       {U'ǔ', 'U'}, {U'ù', 'U'}, {U'ü', 'V'}, {U'ǖ', 'V'}, {U'ǘ', 'V'}, {U'ǚ', 'V'}, {U'ǜ', 'V'},
       {U'ḿ', 'M'}, {U'ń', 'N'}, {U'ň', 'N'}, {U'ǹ', 'N'}};
-  if (c >= U'a' && c <= U'z') return static_cast<char>(c - U'a' + 'A');
-  if (c >= U'A' && c <= U'Z') return static_cast<char>(c);
+  if (orvane::IsAsciiLetter(c)) return static_cast<char>(orvane::AsciiUpper(c));
   const auto it = kLetters.find(c);
   return it == kLetters.end() ? 0 : it->second;
 }
@@ -107,7 +112,8 @@ char BaseLetter(char32_t c) {
 // "zhāng" -> "ZHANG", "lǜ" -> "LV"; nullopt for anything else.
 std::optional<std::string> Toneless(const std::string& reading) {
   std::string out;
-  for (char32_t c : DecodeUtf8(reading)) {
+  for (size_t i = 0; i < reading.size();) {
+    const char32_t c = orvane::DecodeUtf8(reading, &i);
     if (c == 0x0308 && !out.empty() && out.back() == 'U') {
       out.back() = 'V';  // combining diaeresis
     } else if (c >= 0x0300 && c <= 0x036F) {
@@ -122,12 +128,96 @@ std::optional<std::string> Toneless(const std::string& reading) {
   return out;
 }
 
+bool WriteFile(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
+  const std::filesystem::path temporary = target.string() + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+      std::cerr << "orvane-pinyin-table: cannot write " << temporary << '\n';
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, target, ec);
+  if (ec) {
+    std::cerr << "orvane-pinyin-table: cannot write " << target << ": " << ec.message() << '\n';
+    return false;
+  }
+  return true;
+}
+
+struct Reading {
+  std::u16string characters;
+  std::vector<std::string> syllables;  // upper case
+};
+
+// The "CHARACTERS|syllable ..." lines of a reading file; nullopt when it cannot be read.
+std::optional<std::vector<Reading>> ReadReadings(const std::string& path, size_t* rejected) {
+  const auto text = ReadInput(path);
+  if (!text) return std::nullopt;
+  std::vector<Reading> out;
+  std::istringstream lines(*text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const size_t bar = line.find('|');
+    Reading r;
+    bool ok = bar != std::string::npos;
+    if (ok) {
+      for (char32_t c : CodePoints(line.substr(0, bar))) {
+        ok = ok && c >= kFirst && c <= kLast;
+        r.characters.push_back(static_cast<char16_t>(c));
+      }
+      std::istringstream words(line.substr(bar + 1));
+      for (std::string w; words >> w;) {
+        const auto syllable = Toneless(w);
+        ok = ok && syllable.has_value();
+        if (syllable) r.syllables.push_back(*syllable);
+      }
+    }
+    if (!ok || r.characters.empty() || r.characters.size() > kMaxWordLength ||
+        r.characters.size() != r.syllables.size()) {
+      ++*rejected;
+      continue;
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+void AppendUtf16(std::vector<uint8_t>& out, std::u16string_view text) {
+  for (char16_t unit : text) {
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+}
+
+void AppendLine(std::vector<uint8_t>& out, char16_t tag, const Reading& r) {
+  std::u16string line(1, tag);
+  line += r.characters;
+  line += u'|';
+  for (size_t i = 0; i < r.syllables.size(); ++i) {
+    if (i > 0) line += u' ';
+    for (char c : r.syllables[i]) line += static_cast<char16_t>(c);
+  }
+  line += u"\r\n";
+  AppendUtf16(out, line);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: orvane-pinyin-table Unihan_Readings.txt[.bz2] OUTPUT\n";
+  const auto usage = [] {
+    std::cerr << "usage: orvane-pinyin-table Unihan_Readings.txt[.bz2] pyout.src "
+                 "[pyword.src [--surnames FILE]... [--words FILE]...]\n";
     return 2;
+  };
+  if (argc != 3 && (argc < 6 || argc % 2 != 0)) return usage();
+  for (int i = 4; i < argc; i += 2) {
+    if (std::string(argv[i]) != "--surnames" && std::string(argv[i]) != "--words") return usage();
   }
   const auto text = ReadInput(argv[1]);
   if (!text) {
@@ -194,24 +284,51 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path target = argv[2];
-  const std::filesystem::path temporary = target.string() + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!file.flush()) {
-      std::cerr << "orvane-pinyin-table: cannot write " << temporary << '\n';
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
-    std::cerr << "orvane-pinyin-table: cannot write " << target << ": " << ec.message() << '\n';
-    return 1;
-  }
+  if (!WriteFile(target, out)) return 1;
   std::cout << target.filename().string() << ": " << indexed << " characters, " << syllables.size()
             << " syllables";
   if (rejected) std::cout << ", " << rejected << " readings not understood";
+  std::cout << '\n';
+  if (argc == 3) return 0;
+
+  // The syllable the table gives a character, as the program reads it.
+  const auto tableSyllable = [&](char16_t c) -> std::string {
+    const size_t at = kSyllables * kSyllableBytes + 2 * (c - kFirst);
+    const unsigned number = out[at] | (out[at + 1] << 8);
+    return number == 0 ? std::string() : syllables[number - 1];
+  };
+  std::vector<uint8_t> words = {0xFF, 0xFE};
+  size_t surnames = 0, kept = 0, same = 0, unread = 0;
+  for (int i = 5; i < argc; i += 2) {
+    const bool surnameFile = std::string(argv[i - 1]) == "--surnames";
+    const auto readings = ReadReadings(argv[i], &unread);
+    if (!readings) {
+      std::cerr << "orvane-pinyin-table: cannot read " << argv[i] << '\n';
+      return 1;
+    }
+    for (const Reading& r : *readings) {
+      if (surnameFile) {
+        AppendLine(words, u'S', r);
+        ++surnames;
+        continue;
+      }
+      bool differs = false;
+      for (size_t k = 0; k < r.characters.size(); ++k) {
+        differs = differs || tableSyllable(r.characters[k]) != r.syllables[k];
+      }
+      if (!differs) {
+        ++same;
+        continue;
+      }
+      AppendLine(words, u'W', r);
+      ++kept;
+    }
+  }
+  const std::filesystem::path wordsTarget = argv[3];
+  if (!WriteFile(wordsTarget, words)) return 1;
+  std::cout << wordsTarget.filename().string() << ": " << surnames << " surnames, " << kept
+            << " words (" << same << " read as their characters)";
+  if (unread) std::cout << ", " << unread << " lines not understood";
   std::cout << '\n';
   return 0;
 }

@@ -16,16 +16,12 @@ bool IsSearchKey(char16_t key) {
   return (key >= u'1' && key <= u'9') || key == u'#';
 }
 
-bool IsLetter(char16_t key) {
-  return (key >= u'a' && key <= u'z') || (key >= u'A' && key <= u'Z');
-}
-
 }  // namespace
 
-ContactListModel::ContactListModel(FileSystem* files, std::u16string pinyinPath,
+ContactListModel::ContactListModel(FileSystem* files, std::u16string programFolder,
                                    uint32_t displayFlags, bool fullSpelling, bool showSim)
     : files_(files),
-      pinyinPath_(std::move(pinyinPath)),
+      programFolder_(std::move(programFolder)),
       flags_(displayFlags),
       fullSpelling_(fullSpelling),
       showSim_(showSim) {}
@@ -88,7 +84,7 @@ void ContactListModel::StartIndexing(bool all) {
   const SpellingMode mode = fullSpelling_ ? SpellingMode::FullSpelling : SpellingMode::FirstLetter;
   indexer_ = std::thread([this, work = std::move(work), mode] {
     // A table that cannot be read leaves Chinese characters unspelled.
-    const PinyinTable table = files_ ? PinyinTable::Load(*files_, pinyinPath_) : PinyinTable();
+    const PinyinTable table = files_ ? PinyinTable::Load(*files_, programFolder_) : PinyinTable();
     for (Entry* e : work) {
       if (stop_) break;
       e->keys = SpellName(e->name, table, mode);
@@ -137,11 +133,10 @@ bool ContactListModel::HandleKey(char16_t key) {
     ClearSearch();
   } else if (IsSearchKey(key)) {
     AddSearchKey(key);
-  } else if (IsLetter(key)) {
-    const char16_t upper = key >= u'a' ? static_cast<char16_t>(key - 32) : key;
-    AddSearchKey(KeypadDigit(upper), upper);
   } else if (key == kKeyToggleMode) {
     ToggleSearchMode();
+  } else if (const char16_t letter = KeypadLetter(key)) {
+    AddSearchKey(KeypadDigit(letter), letter);
   } else {
     return false;
   }

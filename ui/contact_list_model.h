@@ -74,8 +74,9 @@ class ContactListModel {
     std::atomic<bool> indexed{false};
   };
 
-  // pinyinPath: the table "pyout.src" the indexing thread reads.
-  ContactListModel(FileSystem* files, std::u16string pinyinPath, uint32_t displayFlags,
+  // programFolder holds the tables "pyout.src" and "pyword.src" the
+  // indexing thread reads.
+  ContactListModel(FileSystem* files, std::u16string programFolder, uint32_t displayFlags,
                    bool fullSpelling, bool showSim);
   ~ContactListModel();
   ContactListModel(const ContactListModel&) = delete;
@@ -91,7 +92,8 @@ class ContactListModel {
 
   // A key pressed on the list: backspace or "." removes the last search key,
   // the clear key clears the search, "#" and "1".."9" add a search key, a
-  // letter adds the key of its keypad digit, "~" toggles the search mode.
+  // letter (Latin, with or without marks, or Russian) adds the key of its
+  // keypad digit, "~" toggles the search mode.
   // False for a key the list leaves to its view.
   bool HandleKey(char16_t key);
   // Adds a search key ("1".."9" or "#"); letter is the keyboard letter it
@@ -141,7 +143,7 @@ class ContactListModel {
   std::optional<size_t> Match(const Entry& entry, char16_t letter, bool firstKey) const;
 
   FileSystem* files_;
-  std::u16string pinyinPath_;
+  std::u16string programFolder_;
   uint32_t flags_;
   bool fullSpelling_;
   bool showSim_;

@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane {
-namespace {
-
-char16_t Upper(char16_t c) {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-}
-
-}  // namespace
 
 std::optional<size_t> FindSearchMatch(const NameSpelling& spelling, std::u16string_view text,
                                       bool fullSpelling, bool firstKey, char16_t letter) {
@@ -26,7 +19,7 @@ std::optional<size_t> FindSearchMatch(const NameSpelling& spelling, std::u16stri
       // The letter the new key stands for at its place in this entry.
       const size_t place = at + text.size() - 1;
       if (place >= spelling.digitLetters.size() ||
-          Upper(spelling.digitLetters[place]) != Upper(letter)) {
+          KeypadLetter(spelling.digitLetters[place]) != KeypadLetter(letter)) {
         continue;
       }
     }

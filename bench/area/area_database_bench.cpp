@@ -11,10 +11,10 @@
 #include <iterator>
 #include <random>
 
+#include "base/text.h"
 #include "bench/area/heap_counter.h"
 #include "bench/bench_phone.h"
 #include "callerid/area_database.h"
-#include "platform/text.h"
 
 namespace orvane {
 namespace {

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <random>
 
+#include "base/text.h"
 #include "bench/bench_phone.h"
 #include "callerid/contact_cache.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane {
@@ -24,6 +24,7 @@ class GeneratedPhone {
  public:
   GeneratedPhone() {
     phone_.InstallBuiltFile(ORVANE_PINYIN_TABLE_FILE, u"pyout.src");
+    phone_.InstallBuiltFile(ORVANE_PINYIN_WORDS_FILE, u"pyword.src");
     Generate();
   }
 
@@ -85,7 +86,7 @@ void BM_SearchKeyIndexing(benchmark::State& state) {
   ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);
   Platform platform = Phone().platform();
-  ContactListModel model(platform.files, std::u16string(Phone().programFolder()) + u"pyout.src",
+  ContactListModel model(platform.files, std::u16string(Phone().programFolder()),
                          kListGroupedContacts, state.range(0) != 0, true);
   for (auto _ : state) {
     model.Fill(cache, {}, {});
@@ -100,7 +101,7 @@ void BM_KeyPress(benchmark::State& state) {
   ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);
   Platform platform = Phone().platform();
-  ContactListModel model(platform.files, std::u16string(Phone().programFolder()) + u"pyout.src",
+  ContactListModel model(platform.files, std::u16string(Phone().programFolder()),
                          kListGroupedContacts, true, true);
   model.Fill(cache, {}, {});
   model.WaitIndexed();

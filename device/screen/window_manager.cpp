@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "base/log.h"
 #include "device/screen/window_manager_parts.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 namespace {

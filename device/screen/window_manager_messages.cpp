@@ -5,8 +5,8 @@
 #include <QEventLoop>
 #include <algorithm>
 
+#include "base/log.h"
 #include "device/screen/window_manager_parts.h"
-#include "platform/log.h"
 
 namespace orvane::device {
 namespace {

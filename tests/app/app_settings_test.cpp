@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/password_hash.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/support/test_device.h"
 

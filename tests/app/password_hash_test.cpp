@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 namespace orvane {
 namespace {
@@ -15,6 +15,16 @@ TEST(PasswordHash, VerifiesOnlyTheRightPassword) {
   EXPECT_FALSE(VerifyPassword(stored, u"1235"));
   EXPECT_FALSE(VerifyPassword(stored, u""));
   EXPECT_LE(stored.size(), 259u);  // fits the registry's string buffer
+}
+
+TEST(PasswordHash, AcceptsAHashMadeByAnotherImplementation) {
+  // Python: hashlib.pbkdf2_hmac("sha256", "密码1234".encode(), bytes.fromhex(salt), 1000, 32)
+  const std::u16string stored =
+      u"pbkdf2-sha256$1000$00112233445566778899aabbccddeeff$"
+      u"354269caabaae72c1a09c4dfcb26da647d7c686c8b527c6c1ac7100fbbc8e03d";
+  EXPECT_TRUE(IsPasswordHash(stored));
+  EXPECT_TRUE(VerifyPassword(stored, u"密码1234"));
+  EXPECT_FALSE(VerifyPassword(stored, u"密码1235"));
 }
 
 TEST(PasswordHash, SaltMakesEveryHashDifferent) {

@@ -2,13 +2,16 @@
 // lookup against a plain walk of the chains.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include <random>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -128,6 +131,15 @@ TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
   EXPECT_EQ(db_.LookupArea(u"0105551234"), u"Beijing:the capital");
   // Record 9 of the second range (record 10 of the file): province 1, city 0, card 2.
   EXPECT_EQ(db_.LookupArea(u"13912345678"), u"Zhejiang");
+}
+
+TEST_F(AreaRobustnessTest, AHugeDatabaseFileIsNotRead) {
+  Put(kMain, ToUtf16LeBytes(u"\uFEFF[content]\r\n"));
+  std::filesystem::resize_file(phone_.files().HostPath(kMain), 100ull << 30);  // sparse
+  const auto started = std::chrono::steady_clock::now();
+  const std::u16string main = kMain;
+  EXPECT_FALSE(db_.Reload(&main).main);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
 // Lines built from the pieces a database is made of, so that random files

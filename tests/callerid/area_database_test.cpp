@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-#include "tests/callerid/area_fixtures.h"
+#include "base/text.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/text.h"
 #include "callerid/area_database.h"
-#include "platform/text.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

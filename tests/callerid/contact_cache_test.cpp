@@ -7,10 +7,10 @@
 #include <atomic>
 #include <thread>
 
+#include "base/text.h"
 #include "callerid/contact_picture.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
 #include "tests/support/notification_recorder.h"
 
 namespace orvane {
@@ -126,6 +126,64 @@ TEST_F(ContactCacheTest, ShortNumbersAreFoundByTheirLastDigits) {
   }
 }
 
+TEST_F(ContactCacheTest, EditingContactsThatShareANumberKeepsWhoTheCallerIs) {
+  // The store gives its contacts in name order: Adam is loaded first.
+  const int32_t second = Save(Person(u"Zoe", {{Field::Work, u"+86 139 1234 5678"}}));
+  const int32_t first = Save(Person(u"Adam", {{Field::Mobile, u"13912345678"}}));
+  Cache().LoadContacts(true, true);
+  ASSERT_EQ(Find(Cache(), u"13912345678")->id, first);
+  auto session = phone_.device().contacts().Logon();
+  struct Edit {
+    int32_t id;
+    std::u16string name;
+    bool byNotification;
+  } edits[] = {{first, u"Zack", false},
+               {second, u"Abe", false},  // now after each other
+               {first, u"Adam", true},
+               {second, u"Zoe", true}};
+  for (const Edit& e : edits) {
+    ContactItem item = *session->Find(OidRestriction(e.id));
+    item.fileAs = e.name;
+    ASSERT_TRUE(session->Save(item));
+    if (e.byNotification) {
+      Cache().ApplyDatabaseChange({RecordChange::Changed, static_cast<RecordId>(e.id), 1978});
+    } else {
+      ASSERT_TRUE(Cache().RefreshContact(e.id, e.id));
+    }
+    EXPECT_EQ(Find(Cache(), u"13912345678")->id, first) << ToUtf8(e.name);
+  }
+  // The number leaves the first contact and comes back: the first loaded answers again.
+  ContactItem adam = *session->Find(OidRestriction(first));
+  adam.number(Field::Mobile) = u"13700000000";
+  session->Save(adam);
+  ASSERT_TRUE(Cache().RefreshContact(first, first));
+  EXPECT_EQ(Find(Cache(), u"13912345678")->id, second);
+  adam.number(Field::Mobile) = u"13912345678";
+  session->Save(adam);
+  ASSERT_TRUE(Cache().RefreshContact(first, first));
+  EXPECT_EQ(Find(Cache(), u"13912345678")->id, first);
+  // A contact added later never takes the number over.
+  const int32_t third = Save(Person(u"Al", {{Field::Mobile, u"13912345678"}}));
+  ASSERT_NE(Cache().AddContactByIdentifier(third), nullptr);
+  EXPECT_EQ(Find(Cache(), u"13912345678")->id, first);
+}
+
+TEST_F(ContactCacheTest, TheSimEntriesAreReadAgainAlone) {
+  Save(Person(u"Anna", {{Field::Mobile, u"111111"}}));
+  test::PutSimEntry(phone_, 1, u"Bob", u"222222");
+  Cache().LoadContacts(true, true);
+  test::PutSimEntry(phone_, 1, u"Bert", u"222222");
+  test::PutSimEntry(phone_, 2, u"曾小贤", u"333333");
+  Cache().RefreshSimEntries();
+  EXPECT_EQ(Names(Cache()), (std::vector<std::u16string>{u"Anna", u"Bert", u"曾小贤"}));
+  EXPECT_EQ(Find(Cache(), u"222222")->name, u"Bert");
+  EXPECT_EQ(Find(Cache(), u"333333")->searchKey, u"ZENG XIAO XIAN");
+  ASSERT_TRUE(phone_.device().sim().Open()->Delete(kSimPhoneBookStorage, 1));
+  Cache().RefreshSimEntries();
+  EXPECT_EQ(Find(Cache(), u"222222"), nullptr);
+  EXPECT_EQ(Names(Cache()), (std::vector<std::u16string>{u"Anna", u"曾小贤"}));
+}
+
 TEST_F(ContactCacheTest, ANumberOfNoDigitsNeverMatchesAMissingCallerId) {
   Save(Person(u"Desk", {{Field::Work, u"ext. 12"}}));
   Cache().LoadContacts(true, true);
@@ -205,6 +263,7 @@ TEST_F(ContactCacheTest, RecordsThatAreNoContactsAreLeftOut) {
 
 TEST_F(ContactCacheTest, WithoutThePinyinTableChineseNamesHaveNoSpelling) {
   ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyout.src"));
+  ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyword.src"));
   Save(Person(u"张三"));
   Save(Person(u"Anna 2"));
   Cache().LoadContacts(true, true);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "callerid/contact_picture.h"
-#include "platform/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -59,14 +59,39 @@ TEST_F(ContactPhotosTest, RemovingDeletesEveryExtensionAndOnlyThatName) {
   EXPECT_EQ(files().List(kPhotos).size(), 1u);
 }
 
+TEST_F(ContactPhotosTest, NamesThatCannotBeFileNamesKeepTheirPhotos) {
+  Write(u"\\My Documents\\ok.gif", "gif");
+  struct Case {
+    const char16_t* name;
+    const char16_t* file;
+  } cases[] = {
+      {u"AC/DC", u"AC_DC"},
+      {u"Dr. Who: Tardis", u"Dr. Who_ Tardis"},
+      {u"..\\..\\Windows\\x", u".._.._Windows_x"},
+      {u"a*?\"<>|b", u"a______b"},
+      {u"a\nb\tc", u"a_b_c"},
+      {u"张三", u"张三"},
+  };
+  for (const Case& c : cases) {
+    const std::u16string expected = std::u16string(kPhotos) + c.file + u".gif";
+    EXPECT_EQ(SetContactPhoto(files(), kPhotos, c.name, u"\\My Documents\\ok.gif"), expected)
+        << ToUtf8(c.name);
+    // The same name finds the same file every time, and removes it.
+    EXPECT_EQ(FindCallerPhoto(files(), kPhotos, c.name), expected) << ToUtf8(c.name);
+    RemoveContactPhoto(files(), kPhotos, c.name);
+    EXPECT_FALSE(files().FileExists(expected)) << ToUtf8(c.name);
+  }
+  EXPECT_EQ(files().List(kPhotos).size(), 0u);
+  EXPECT_FALSE(files().DirectoryExists(u"\\Windows\\x"));
+}
+
 TEST_F(ContactPhotosTest, OnlyPicturesAndUsableNamesAreTaken) {
   Write(u"\\My Documents\\notes.txt", "text");
   Write(u"\\My Documents\\ok.gif", "gif");
   EXPECT_FALSE(SetContactPhoto(files(), kPhotos, u"Anna", u"\\My Documents\\notes.txt"));
   EXPECT_FALSE(SetContactPhoto(files(), kPhotos, u"Anna", u"\\My Documents\\missing.jpg"));
   const size_t windows = files().List(u"\\Windows").size();
-  for (const char16_t* name : {u"", u".", u"..", u"..\\..\\Windows\\x", u"a/b", u"a:b", u"a*",
-                               u"a?", u"\"a\"", u"<a>", u"a|b", u"a\nb"}) {
+  for (const char16_t* name : {u"", u".", u".."}) {
     EXPECT_FALSE(ContactPhotoBase(kPhotos, name)) << ToUtf8(name);
     EXPECT_FALSE(SetContactPhoto(files(), kPhotos, name, u"\\My Documents\\ok.gif"))
         << ToUtf8(name);

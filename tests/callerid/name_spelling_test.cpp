@@ -4,15 +4,30 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "tests/support/contact_fixtures.h"
 
 namespace orvane {
 namespace {
 
+const PinyinWords& BuiltWords() {
+  static const PinyinWords words = [] {
+    const std::vector<uint8_t> bytes = test::BuiltPinyinWords();
+    return PinyinWords::FromText(
+        std::u16string_view(FromUtf16LeBytes(bytes.data(), bytes.size())).substr(1));
+  }();
+  return words;
+}
+
 const PinyinTable& BuiltTable() {
-  static const PinyinTable table = PinyinTable::FromBytes(test::BuiltPinyinTable());
+  static const PinyinTable table = PinyinTable::FromBytes(test::BuiltPinyinTable(), BuiltWords());
   return table;
+}
+
+// The letters of a name as the built tables read it.
+std::u16string Letters(std::u16string_view name) {
+  return SpellingLetters(name, BuiltTable());
 }
 
 // A table of three syllables: 1 "ZHANG", 2 "ABCDEFGH" (all eight bytes
@@ -66,10 +81,93 @@ TEST(PinyinTableTest, AShortOrMissingFileGivesWhatItHolds) {
   EXPECT_TRUE(PinyinTable::FromBytes({}).empty());
 
   test::TestDevice phone;
-  const PinyinTable missing =
-      PinyinTable::Load(phone.files(), u"\\Program Files\\Orvane\\pyout.src");
+  std::string problem = "stale";
+  const PinyinTable missing = PinyinTable::Load(phone.files(), test::kProgramFolder, &problem);
   EXPECT_TRUE(missing.empty());
   EXPECT_EQ(missing.Syllable(u'张'), u"");
+  EXPECT_EQ(problem, "");  // a missing table is no problem to report
+}
+
+TEST(PinyinTableTest, ATableLargerThanItsLayoutIsReportedAndNotRead) {
+  test::TestDevice phone;
+  test::InstallPinyinTable(phone);
+  phone.PlantSparseFile(u"\\Program Files\\Orvane\\pyout.src", 100ull << 30);
+  phone.PlantPipe(u"\\Program Files\\Orvane\\pyword.src");
+  std::string problem;
+  const PinyinTable table = PinyinTable::Load(phone.files(), test::kProgramFolder, &problem);
+  EXPECT_TRUE(table.empty());
+  EXPECT_NE(problem.find("pyout.src: too large to be a pinyin table"), std::string::npos)
+      << problem;
+  EXPECT_NE(problem.find("pyword.src: cannot be read"), std::string::npos) << problem;
+}
+
+TEST(PinyinWordsTest, TheReadingTableIsReadAsWritten) {
+  const PinyinWords words = PinyinWords::FromText(
+      u"S曾|ZENG\r\nS上官|SHANG GUAN\r\nW重庆|CHONG QING\r\nW重庆|ZHONG QING\r\n"
+      u"W长沙|CHANG\r\n"     // one syllable short
+      u"W银行|YIN hang\r\n"  // not upper case
+      u"WAB|A B\r\n"         // no Chinese characters
+      u"X成都|CHENG DU\r\n"  // no known tag
+      u"W厦门|XIA MEN");     // the last line without its end
+  ASSERT_NE(words.Surname(u"曾"), nullptr);
+  EXPECT_EQ(*words.Surname(u"曾"), (PinyinWords::Syllables{u"ZENG"}));
+  EXPECT_EQ(*words.Surname(u"上官"), (PinyinWords::Syllables{u"SHANG", u"GUAN"}));
+  EXPECT_EQ(*words.Word(u"重庆"), (PinyinWords::Syllables{u"CHONG", u"QING"}));  // the first wins
+  EXPECT_EQ(*words.Word(u"厦门"), (PinyinWords::Syllables{u"XIA", u"MEN"}));
+  for (const char16_t* left : {u"长沙", u"银行", u"AB", u"成都"}) {
+    EXPECT_EQ(words.Word(left), nullptr) << ToUtf8(left);
+  }
+  EXPECT_EQ(words.Word(u"曾"), nullptr);  // a surname is no word
+  EXPECT_EQ(words.longestWord(), 2u);
+}
+
+TEST(NameReadingTest, NamesAreReadAsNames) {
+  struct Case {
+    const char16_t* name;
+    const char16_t* letters;
+  } cases[] = {
+      // Surnames whose everyday reading differs.
+      {u"曾小贤", u"ZENG XIAO XIAN"},
+      {u"单田芳", u"SHAN TIAN FANG"},
+      {u"区家明", u"OU JIA MING"},
+      {u"仇伟", u"QIU WEI"},
+      {u"朴正", u"PIAO ZHENG"},
+      {u"解明", u"XIE MING"},
+      {u"吕强", u"LV QIANG"},
+      // Compound surnames.
+      {u"上官婉儿", u"SHANG GUAN WAN ER"},
+      {u"欧阳修", u"OU YANG XIU"},
+      {u"单于", u"CHAN YU"},  // a compound surname before its first character's
+      // Words read as words, the longest first.
+      {u"重庆", u"CHONG QING"},
+      {u"长沙", u"CHANG SHA"},
+      {u"厦门", u"XIA MEN"},
+      {u"银行", u"YIN HANG"},
+      {u"重庆银行", u"CHONG QING YIN HANG"},
+      {u"李银行", u"LI YIN HANG"},
+      // A word at the start counts only when it reads the surname the same way.
+      {u"成都", u"CHENG DU"},
+      {u"曾经理", u"ZENG JING LI"},  // Manager Zeng, not 曾经 (CENG JING)
+      // The surname is only the name's first character.
+      {u"小曾", u"XIAO CENG"},
+      {u"Dr 曾", u"D R _ CENG"},
+      {u"张三", u"ZHANG SAN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Letters(c.name), c.letters) << ToUtf8(c.name);
+
+  // Without the reading table, every character takes its everyday syllable.
+  const PinyinTable plain = PinyinTable::FromBytes(test::BuiltPinyinTable());
+  EXPECT_EQ(SpellingLetters(u"曾小贤", plain), u"CENG XIAO XIAN");
+  EXPECT_EQ(SpellingLetters(u"重庆", plain), u"ZHONG QING");
+}
+
+TEST(NameReadingTest, BothSearchModesFollowTheReadings) {
+  const NameSpelling full = SpellName(u"曾小贤", BuiltTable(), SpellingMode::FullSpelling);
+  const NameSpelling first = SpellName(u"曾小贤", BuiltTable(), SpellingMode::FirstLetter);
+  EXPECT_EQ(full.digits.substr(0, 4), u"9364");
+  EXPECT_EQ(full.characterStarts, (std::vector<uint32_t>{0, 4, 8}));
+  EXPECT_EQ(first.digits, u"999");
+  EXPECT_EQ(first.digitLetters, u"ZXX");
 }
 
 TEST(NameSpellingTest, CharactersAndKeypadDigits) {
@@ -77,13 +175,46 @@ TEST(NameSpellingTest, CharactersAndKeypadDigits) {
   struct Spell {
     char16_t c;
     std::u16string spelling;
-  } spellings[] = {{u'张', u"ZHANG"}, {u'7', u"#"}, {u'0', u"#"}, {u'a', u"A"}, {u'Z', u"Z"},
-                   {u' ', u""},       {u'-', u""},  {u'é', u""},  {0x3400, u""}};
+  } spellings[] = {
+      {u'张', u"ZHANG"},
+      {u'7', u"#"},
+      {u'0', u"#"},
+      {u'a', u"A"},
+      {u'Z', u"Z"},
+      {u' ', u""},
+      {u'-', u""},
+      {0x3400, u""},
+      {u'×', u""},
+      {u'Ω', u""},
+      // Latin letters with marks, and letters spelled with two.
+      {u'é', u"E"},
+      {u'Ü', u"U"},
+      {u'ñ', u"N"},
+      {u'Ø', u"O"},
+      {u'ł', u"L"},
+      {u'ǚ', u"U"},
+      {u'ệ', u"E"},
+      {u'ß', u"SS"},
+      {u'Æ', u"AE"},
+      {u'œ', u"OE"},
+      // Full-width letters and digits.
+      {u'Ａ', u"A"},
+      {u'ｚ', u"Z"},
+      {u'１', u"#"},
+      // Russian letters, upper case; Ё as Е.
+      {u'Ж', u"Ж"},
+      {u'ж', u"Ж"},
+      {u'я', u"Я"},
+      {u'ё', u"Е"},
+      {u'Ё', u"Е"},
+  };
   for (const Spell& s : spellings) EXPECT_EQ(CharSpelling(s.c, table), s.spelling) << int(s.c);
   EXPECT_EQ(CharSpelling(u'张', PinyinTable()), u"");  // without a table
 
-  const std::u16string letters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ_#a1 ";
-  const std::u16string digits = u"222333444555666777788899991####";
+  const std::u16string letters =
+      u"ABCDEFGHIJKLMNOPQRSTUVWXYZ_#a1 АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁё";
+  const std::u16string digits =
+      u"222333444555666777788899991####22223333444455556666777788889999##";
   ASSERT_EQ(letters.size(), digits.size());
   for (size_t i = 0; i < letters.size(); ++i) {
     EXPECT_EQ(KeypadDigit(letters[i]), digits[i]) << ToUtf8(letters.substr(i, 1));
@@ -103,6 +234,10 @@ TEST(NameSpellingTest, NamesSpelledInBothModes) {
       {u" 张", u" _ ZHANG", u"194264", u"19", {0, 1}},
       {u"", u"", u"", u"", {}},
       {u"..", u" ", u"", u"", {0}},
+      {u"José", u"J O S E", u"5673", u"5673", {0, 1, 2, 3}},
+      {u"Müller", u"M U L L E R", u"685537", u"685537", {0, 1, 2, 3, 4, 5}},
+      {u"Straße", u"S T R A SS E", u"7872773", u"787273", {0, 1, 2, 3, 4, 6}},
+      {u"Иванов", u"И В А Н О В", u"422552", u"422552", {0, 1, 2, 3, 4, 5}},
   };
   for (const Case& c : cases) {
     const NameSpelling full = SpellName(c.name, table, SpellingMode::FullSpelling);
@@ -137,6 +272,20 @@ TEST(NameOrderTest, NamesSortByTheirSpellingOrTheirCodeUnits) {
   // Other phones: Latin letters by code unit, and so before Chinese names.
   EXPECT_EQ(sorted(false), (std::vector<std::u16string>{u"Anna", u"Anna Li", u"Bob", u"anna",
                                                         u"阿明", u"李四", u"张", u"张三"}));
+}
+
+TEST(NameOrderTest, NamesSortByHowTheyAreRead) {
+  const PinyinTable plain = PinyinTable::FromBytes(test::BuiltPinyinTable());
+  auto sorted = [](const PinyinTable& table) {
+    std::vector<std::u16string> names = {u"张三", u"曾小贤", u"陈明"};
+    std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) {
+      return NameOrderLess(a, SpellingLetters(a, table), b, SpellingLetters(b, table), true);
+    });
+    return names;
+  };
+  // CHEN, ZENG, ZHANG; character by character 曾 would be CENG, before CHEN.
+  EXPECT_EQ(sorted(BuiltTable()), (std::vector<std::u16string>{u"陈明", u"曾小贤", u"张三"}));
+  EXPECT_EQ(sorted(plain), (std::vector<std::u16string>{u"曾小贤", u"陈明", u"张三"}));
 }
 
 }  // namespace

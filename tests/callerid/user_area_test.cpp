@@ -2,11 +2,11 @@
 // entry at work right away and after a reload.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "resources/string_table.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

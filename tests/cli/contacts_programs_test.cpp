@@ -1,108 +1,22 @@
-// The contact commands of orvane-phone and orvanectl as a user runs them,
-// and changes reaching other processes of the same phone.
+// The contact commands of orvane-phone as a user runs them, and changes
+// reaching other processes of the same phone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 
 #include "device/device.h"
 #include "platform/contact_store.h"
 #include "tests/support/notification_recorder.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/utf16_file.h"
+#include "tests/support/programs_fixture.h"
 
 namespace orvane {
 namespace {
 
-using test::BuiltProgram;
-using test::RunProgram;
-
-const std::string kVCard = std::string(ORVANE_TEST_DATA_DIR) + "/zhang_anna.vcf";
-
-class ContactProgramsTest : public ::testing::Test {
- protected:
-  std::string device() const { return (dir_.path() / "phone").string(); }
-  test::ProgramResult Phone(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args);
-  }
-  static bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-  }
-
-  test::TempDir dir_;
-};
-
-TEST_F(ContactProgramsTest, AnImportedVCardIsFoundByTheKeypadSearch) {
-  ASSERT_EQ(Phone({"create"}).exitCode, 0);
-  const auto imported = Phone({"contacts", "import", kVCard});
-  ASSERT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_EQ(imported.out, "imported 2 contacts\n");
-
-  const auto list = Phone({"contacts", "list"});
-  EXPECT_TRUE(Has(list.out, "张三\n    mobile      139 1234 5678\n")) << list.out;
-  EXPECT_TRUE(Has(list.out,
-                  "Anna\n    work        +7 912 345-67-89\n    company     Kestrum\n"
-                  "    department  Sales\n    categories  Family, Work\n"))
-      << list.out;
-
-  // orvane never ran on this phone: the search brings its own pinyin table.
-  const auto full = Ctl({"contacts", "search", "94264"});
-  ASSERT_EQ(full.exitCode, 0) << full.err;
-  EXPECT_EQ(full.out, "张三  ZHANG SAN  [94264]726  mobile 139 1234 5678\n");
-  const auto first = Ctl({"contacts", "search", "--first-letter", "97"});
-  EXPECT_EQ(first.out, "张三  ZHANG SAN  [97]  mobile 139 1234 5678\n");
-  const auto both = Ctl({"contacts", "search", "--full", "2"});
-  EXPECT_EQ(both.out, "Anna  A N N A  [2]662  work +7 912 345-67-89\n");
-  EXPECT_EQ(Ctl({"contacts", "search", "4"}).out, "");  // inside ZHANG only
-
-  const auto cache = Ctl({"contacts", "list"});
-  EXPECT_TRUE(Has(cache.out, "  Anna  A N N A  work +7 912 345-67-89\n")) << cache.out;
-  EXPECT_LT(cache.out.find("Anna"), cache.out.find("张三"));  // name order
-}
-
-TEST_F(ContactProgramsTest, ClassifyNamesImportedContactsAndTheirGroups) {
-  ASSERT_EQ(Phone({"create"}).exitCode, 0);
-  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
-  // A group whose member Anna was saved under an id her contact no longer
-  // has: the link finds her again by name.
-  {
-    std::string error;
-    auto phone = device::Device::Open(device(), {}, &error);
-    ASSERT_TRUE(phone) << error;
-    ASSERT_TRUE(CreateDirectories(phone->files(), u"\\Program Files\\Orvane"));
-    test::WriteUtf16File(phone->files(), u"\\Program Files\\Orvane\\ringlyn.ini",
-                         {"I0", "C", "H1Friends", "R9999|Anna", "A3\x07", "E", "End"});
-  }
-  const auto r = Ctl({"classify", "+8613912345678", "+79123456789", "13800138000"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const std::string zhang = r.out.substr(0, r.out.find("+79123456789"));
-  EXPECT_TRUE(Has(zhang, "caller:  contact \"张三\"")) << r.out;
-  EXPECT_TRUE(Has(zhang, "rule:    Contact rule")) << r.out;
-  const std::string anna = r.out.substr(r.out.find("+79123456789"));
-  EXPECT_TRUE(Has(anna, "rule:    group rule \"Friends\"")) << r.out;
-  EXPECT_TRUE(Has(anna, "caller:  contact \"Anna\"")) << r.out;
-  EXPECT_TRUE(Has(anna, ", in group rule \"Friends\"")) << r.out;
-  EXPECT_TRUE(Has(r.out.substr(r.out.find("13800138000")), "caller:  not a contact")) << r.out;
-}
-
-TEST_F(ContactProgramsTest, TheSearchFollowsTheSettingsModeAndSimSwitch) {
-  ASSERT_EQ(Phone({"create"}).exitCode, 0);
-  ASSERT_EQ(Phone({"sim", "add", "李四", "13800138000"}).exitCode, 0);
-  EXPECT_EQ(Ctl({"contacts", "search", "5474"}).out,
-            "李四  LI SI  [5474]  SIM  mobile 13800138000\n");
-  ASSERT_EQ(
-      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "FirstLetter", "REG_DWORD", "1"}).exitCode,
-      0);
-  EXPECT_EQ(Ctl({"contacts", "search", "57"}).out, "李四  LI SI  [57]  SIM  mobile 13800138000\n");
-  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowSIM", "REG_DWORD", "0"}).exitCode,
-            0);
-  EXPECT_EQ(Ctl({"contacts", "search", "57"}).out, "");
-}
+using ContactProgramsTest = test::ProgramsFixture;
+using test::kTestVCard;
 
 TEST_F(ContactProgramsTest, ContactsAndSimEntriesAreAddedAndDeleted) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
@@ -145,9 +59,6 @@ TEST_F(ContactProgramsTest, ContactsAndSimEntriesAreAddedAndDeleted) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << c.args.back();
     EXPECT_TRUE(Has(r.err, c.message)) << r.err;
   }
-  EXPECT_EQ(Ctl({"contacts", "search"}).exitCode, 2);
-  EXPECT_EQ(Ctl({"contacts", "search", "0"}).exitCode, 2);
-  EXPECT_EQ(Ctl({"contacts", "search", "--full"}).exitCode, 2);
 }
 
 TEST_F(ContactProgramsTest, ImportWarningsNameTheCardsLeftOut) {
@@ -166,6 +77,57 @@ TEST_F(ContactProgramsTest, ImportWarningsNameTheCardsLeftOut) {
   EXPECT_TRUE(Has(r.err, "warning: card 3: no END:VCARD")) << r.err;
 }
 
+TEST_F(ContactProgramsTest, NamesAreSearchedAsTheyAreRead) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::filesystem::path file = dir_.path() / "names.vcf";
+  std::ofstream(file, std::ios::binary)
+      << "BEGIN:VCARD\nFN:曾小贤\nTEL;CELL:13900000001\nEND:VCARD\n"
+         "BEGIN:VCARD\nFN:单田芳\nTEL;CELL:13900000002\nEND:VCARD\n"
+         "BEGIN:VCARD\nFN:Smith\\, John\nTEL:13900000003\nEND:VCARD\n";
+  const auto imported = Phone({"contacts", "import", file.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_TRUE(Has(Phone({"contacts", "list"}).out, "  Smith, John\n"));
+  const auto zeng = Ctl({"contacts", "search", "--full", "9364"});
+  EXPECT_EQ(zeng.out, "曾小贤  ZENG XIAO XIAN  [9364]94269426  mobile 13900000001\n") << zeng.err;
+  const auto shan = Ctl({"contacts", "search", "--full", "7426"});
+  EXPECT_EQ(shan.out, "单田芳  SHAN TIAN FANG  [7426]84263264  mobile 13900000002\n") << shan.err;
+  EXPECT_EQ(Ctl({"contacts", "search", "--full", "2364"}).out, "");  // not CENG
+}
+
+TEST_F(ContactProgramsTest, WhatIsNoVCardIsRefusedClearly) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const std::filesystem::path text = dir_.path() / "notes.txt";
+  std::ofstream(text) << "just some notes\n";
+  const std::filesystem::path empty = dir_.path() / "empty.vcf";
+  std::ofstream(empty) << "BEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n";
+  const std::filesystem::path pipe = dir_.path() / "pipe.vcf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::filesystem::path photo = dir_.path() / "photo.jpg";
+  std::ofstream(photo) << "not a picture";
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"contacts", "import", text.string()}, "holds no vCard"},
+      {{"contacts", "import", empty.string()}, "holds no card with a contact"},
+      {{"contacts", "import", "/"}, "cannot read /: a folder, not a file"},
+      {{"contacts", "import", dir_.path().string()}, "a folder, not a file"},
+      {{"contacts", "import", "/dev/zero"}, "not a regular file"},
+      {{"contacts", "import", pipe.string()}, "not a regular file"},
+      {{"contacts", "import", (dir_.path() / "missing.vcf").string()}, "No such file"},
+      {{"contacts", "add", "Anna", "--photo", photo.string()}, "is not a picture"},
+      {{"contacts", "add", "Anna", "--photo", "/dev/zero"}, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto r = Phone(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args[2];
+    EXPECT_TRUE(Has(r.err, c.message)) << c.args[2] << ": " << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.args[2];
+  }
+  EXPECT_EQ(Phone({"contacts", "list"}).out, "");  // nothing was saved
+}
+
 TEST_F(ContactProgramsTest, NotificationsReachASubscriberInAnotherProcess) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   std::string error;
@@ -175,7 +137,7 @@ TEST_F(ContactProgramsTest, NotificationsReachASubscriberInAnotherProcess) {
   auto watched = OpenContactsDatabase(phone->records(), phone->info().Os(), &recorder, 1978);
   ASSERT_TRUE(watched);
 
-  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "import", kTestVCard}).exitCode, 0);
   ASSERT_EQ(Phone({"contacts", "delete", "1"}).exitCode, 0);
   const auto got = recorder.WaitFor(3);
   ASSERT_EQ(got.size(), 3u);
@@ -189,10 +151,10 @@ TEST_F(ContactProgramsTest, NotificationsReachASubscriberInAnotherProcess) {
 TEST_F(ContactProgramsTest, TheRunningProgramSeesContactChanges) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   ASSERT_EQ(Phone({"contacts", "add", "Anna", "--mobile", "111"}).exitCode, 0);
-  test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+  test::BackgroundProgram orvane(test::BuiltProgram("app/orvane"), {"--device", device()});
   ASSERT_TRUE(orvane.WaitForOutput("orvane: 1 contacts\n"));
   ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-  ASSERT_EQ(Phone({"contacts", "import", kVCard}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "import", kTestVCard}).exitCode, 0);
   EXPECT_TRUE(orvane.WaitForOutput("contacts changed, 3 contacts\n"));
   ASSERT_EQ(Phone({"contacts", "delete", "1"}).exitCode, 0);
   ASSERT_EQ(Phone({"contacts", "delete", "2"}).exitCode, 0);

@@ -1,35 +1,17 @@
 // The programs as a user runs them, on a device folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "base/wav.h"
+#include "tests/support/programs_fixture.h"
 
 namespace orvane {
 namespace {
 
-using test::BuiltProgram;
-using test::RunProgram;
-
-class ProgramsTest : public ::testing::Test {
- protected:
-  test::TempDir dir_;
-  std::string device() const { return (dir_.path() / "phone").string(); }
-  test::ProgramResult Phone(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args, input);
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
-  }
-  void StartAndStopOrvane() {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
-    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-    EXPECT_EQ(orvane.Stop(), 0);
-  }
-};
+using ProgramsTest = test::ProgramsFixture;
 
 TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
   StartAndStopOrvane();
@@ -48,6 +30,18 @@ TEST_F(ProgramsTest, FirstStartLeavesTheKeyAndAllValuesAfterACleanExit) {
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "phone" / "Program Files" / "Orvane"));
 }
 
+TEST_F(ProgramsTest, FirstStartInstallsTheVoiceClips) {
+  StartAndStopOrvane();
+  for (const char* clip : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "callin"}) {
+    std::ifstream in(programFolder() / "Sound" / (std::string(clip) + ".wav"), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    const auto info = ParseWav(bytes, &error);
+    ASSERT_TRUE(info) << clip << ": " << error;
+    EXPECT_TRUE(info->canonical) << clip;
+  }
+}
+
 TEST_F(ProgramsTest, FirstStartInstallsTheSkins) {
   StartAndStopOrvane();
   auto bytes = [](const std::filesystem::path& path) {
@@ -57,7 +51,7 @@ TEST_F(ProgramsTest, FirstStartInstallsTheSkins) {
   int skins = 0;
   for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SKINS_DIR)) {
     const auto installed =
-        dir_.path() / "phone" / "Program Files" / "Orvane" / "skins" / entry.path().filename();
+        programFolder() / "skins" / entry.path().filename();
     EXPECT_EQ(bytes(installed), bytes(entry.path())) << installed;
     skins += entry.path().extension() == ".cfg";
   }
@@ -77,7 +71,7 @@ TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
 // exit, on the first start as on later ones.
 TEST_F(ProgramsTest, ASettingChangedWhileOrvaneRunsIsKept) {
   for (const char* value : {"3", "7"}) {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
+    test::BackgroundProgram orvane(test::BuiltProgram("app/orvane"), {"--device", device()});
     ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
     ASSERT_EQ(
         Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", value}).exitCode,
@@ -131,6 +125,14 @@ TEST_F(ProgramsTest, RegistryToolRejectsBadInputClearly) {
   } cases[] = {
       {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "12x"}, 1, "DWORD"},
       {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "4294967296"}, 1, "DWORD"},
+      {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "18446744073709551615"}, 1, "DWORD"},
+      {{"reg", "set", "HKCU\\X", "V", "REG_DWORD", "-2147483649"}, 1, "DWORD"},
+      {{"contacts", "delete", "-18446744073709551615"}, 1, "bad contact identifier"},
+      {{"contacts", "delete", "-1"}, 1, "bad contact identifier"},
+      {{"sim", "delete", "18446744073709551617"}, 1, "bad index"},
+      {{"clock", "shift", "9223372036854775807"}, 1, "bad number of seconds"},
+      {{"clock", "shift", "1500000000000"}, 1, "between the years 1601 and 30827"},
+      {{"clock", "shift", "-20000000000"}, 1, "between the years 1601 and 30827"},
       {{"reg", "set", "HKCU\\X", "V", "REG_BINARY", "0g"}, 1, "hex"},
       {{"reg", "set", "HKCU\\X", "V", "REG_MULTI_SZ", "a"}, 1, "unknown type"},
       {{"reg", "query", "HKCU\\Nope"}, 1, "does not exist"},
@@ -166,23 +168,25 @@ TEST_F(ProgramsTest, RegistryToolRejectsBadInputClearly) {
 TEST_F(ProgramsTest, TheDeviceOptionMayFollowTheCommand) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   const std::string d = device();
-  ASSERT_EQ(RunProgram(BuiltProgram("phone/orvane-phone"),
-                       {"reg", "set", "--device", d, "HKCU\\Software\\Kestrum", "IPNumber",
-                        "REG_SZ", "12593"})
+  ASSERT_EQ(test::RunProgram(test::BuiltProgram("phone/orvane-phone"),
+                             {"reg", "set", "--device", d, "HKCU\\Software\\Kestrum", "IPNumber",
+                              "REG_SZ", "12593"})
                 .exitCode,
             0);
   EXPECT_EQ(
-      RunProgram(BuiltProgram("ctl/orvanectl"), {"dial", "--device", d, "13912345678"}).exitCode,
+      test::RunProgram(test::BuiltProgram("ctl/orvanectl"), {"dial", "--device", d, "13912345678"})
+          .exitCode,
       0);
-  EXPECT_EQ(
-      RunProgram(BuiltProgram("ctl/orvanectl"), {"dial", "13800138000", "--device=" + d}).exitCode,
-      0);
+  EXPECT_EQ(test::RunProgram(test::BuiltProgram("ctl/orvanectl"),
+                             {"dial", "13800138000", "--device=" + d})
+                .exitCode,
+            0);
   const auto calls =
-      RunProgram(BuiltProgram("phone/orvane-phone"), {"call-requests", "--device", d});
+      test::RunProgram(test::BuiltProgram("phone/orvane-phone"), {"call-requests", "--device", d});
   EXPECT_NE(calls.out.find("  1259313912345678\n"), std::string::npos) << calls.out;
   EXPECT_NE(calls.out.find("  1259313800138000\n"), std::string::npos) << calls.out;
   const auto classify =
-      RunProgram(BuiltProgram("ctl/orvanectl"), {"classify", "--device", d, "555"});
+      test::RunProgram(test::BuiltProgram("ctl/orvanectl"), {"classify", "--device", d, "555"});
   EXPECT_EQ(classify.exitCode, 0) << classify.err;
   EXPECT_EQ(classify.out.substr(0, 4), "555\n") << classify.out;
   EXPECT_EQ(classify.out.find("--device"), std::string::npos) << classify.out;
@@ -203,7 +207,7 @@ TEST_F(ProgramsTest, TheDeviceOptionMayFollowTheCommand) {
       {"phone/orvane-phone", {"--device", d, "info", "--verbose"}, "usage: orvane-phone info"},
   };
   for (const Case& c : cases) {
-    const auto r = RunProgram(BuiltProgram(c.program), c.args);
+    const auto r = test::RunProgram(test::BuiltProgram(c.program), c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args[0];
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "") << c.args[0];
@@ -219,31 +223,68 @@ TEST_F(ProgramsTest, ToolsRefuseAFolderWithoutAPhone) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "phone" / ".device"));
 }
 
+TEST_F(ProgramsTest, AnEmptyDeviceFolderIsRefusedByEveryProgram) {
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  const auto orvane = test::RunProgram(test::BuiltProgram("app/orvane"), {"--device", ""});
+  const auto create =
+      test::RunProgram(test::BuiltProgram("phone/orvane-phone"), {"--device", "", "create"});
+  const auto ctl = test::RunProgram(test::BuiltProgram("ctl/orvanectl"), {"--device=", "rules"});
+  std::filesystem::current_path(cwd);
+  for (const auto* r : {&orvane, &create, &ctl}) {
+    EXPECT_EQ(r->exitCode, 2);
+    EXPECT_NE(r->err.find("--device needs a folder"), std::string::npos) << r->err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / ".device"));  // no phone made here
+}
+
+TEST_F(ProgramsTest, AReadOnlyPhoneCanStillBeRead) {
+  if (::geteuid() != 0 || !std::filesystem::exists("/usr/bin/setpriv")) {
+    GTEST_SKIP() << "needs root to read the phone as another user";
+  }
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  ASSERT_EQ(Phone({"contacts", "add", "Anna", "--mobile", "13912345678"}).exitCode, 0);
+  StartAndStopOrvane();  // the data files are installed
+  // Another user may read the phone but write nothing of it.
+  std::filesystem::permissions(
+      dir_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+      std::filesystem::perm_options::add);
+  const auto asNobody = [&](const std::string& program, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                               test::BuiltProgram(program), "--device", device()});
+    return test::RunProgram("/usr/bin/setpriv", args);
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    const char* shows;
+  } queries[] = {
+      {"ctl/orvanectl", {"rules"}, "Unknown rule"},
+      {"ctl/orvanectl", {"contacts", "list"}, "Anna"},
+      {"ctl/orvanectl", {"classify", "13912345678"}, "contact \"Anna\""},
+      {"ctl/orvanectl", {"area", "13800138000"}, "\n"},
+      {"ctl/orvanectl", {"schedule"}, "no schedule entries"},
+      {"phone/orvane-phone", {"info"}, "os version"},
+      {"phone/orvane-phone", {"reg", "query", "HKCU\\Software\\Kestrum"}, "AutoUpdate"},
+      {"phone/orvane-phone", {"contacts", "list"}, "Anna"},
+  };
+  for (const auto& q : queries) {
+    const auto r = asNobody(q.program, q.args);
+    EXPECT_EQ(r.exitCode, 0) << q.args[0] << ": " << r.err;
+    EXPECT_NE(r.out.find(q.shows), std::string::npos) << q.args[0] << ": " << r.out;
+  }
+  // A change is refused, and says so.
+  const auto set = asNobody("phone/orvane-phone",
+                            {"reg", "set", "HKCU\\Software\\Kestrum", "X", "REG_DWORD", "1"});
+  EXPECT_EQ(set.exitCode, 1);
+}
+
 TEST_F(ProgramsTest, CreateChoosesTheOlderPlatform) {
   ASSERT_EQ(Phone({"create", "--os-version", "4.2", "--screen", "480x640"}).exitCode, 0);
   const auto info = Phone({"info"});
   EXPECT_NE(info.out.find("os version:    4.2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("screen:        480x640"), std::string::npos) << info.out;
   EXPECT_EQ(Phone({"create", "--os-version", "x"}).exitCode, 1);
-}
-
-TEST_F(ProgramsTest, DialUsesTheIpPrefixAndThePhoneRecordsTheRequest) {
-  StartAndStopOrvane();
-  ASSERT_EQ(
-      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "IPNumber", "REG_SZ", "17951"}).exitCode, 0);
-  ASSERT_EQ(Ctl({"dial", "13912345678"}).exitCode, 0);
-  ASSERT_EQ(Ctl({"dial", "1795113800138000"}).exitCode, 0);
-  const auto calls = Phone({"call-requests"});
-  EXPECT_NE(calls.out.find("  1795113912345678\n"), std::string::npos) << calls.out;
-  EXPECT_NE(calls.out.find("  1795113800138000\n"), std::string::npos) << calls.out;
-  EXPECT_EQ(calls.out.find("17951179511"), std::string::npos);
-}
-
-TEST_F(ProgramsTest, NumberCommandReadsStandardInput) {
-  const auto r = Ctl({"number"}, "+86-571-8888 1234\n");
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("clean:    +8657188881234 (14)"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("area key: 057188881234 (12)"), std::string::npos) << r.out;
 }
 
 TEST_F(ProgramsTest, ClockShiftIsSeenByTheNextCommand) {

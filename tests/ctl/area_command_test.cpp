@@ -5,11 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_file_format.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/programs_fixture.h"
 
 namespace orvane {
 namespace {
@@ -28,35 +27,15 @@ void WriteHost(const std::filesystem::path& path, const std::vector<uint8_t>& by
             static_cast<std::streamsize>(bytes.size()));
 }
 
-class AreaCommandTest : public ::testing::Test {
+class AreaCommandTest : public test::ProgramsFixture {
  protected:
-  std::string device() const { return (dir_.path() / "phone").string(); }
-  std::filesystem::path programFolder() const {
-    return dir_.path() / "phone" / "Program Files" / "Orvane";
-  }
-  test::ProgramResult Ctl(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("ctl/orvanectl"), args, input);
-  }
-  test::ProgramResult Phone(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--device", device()});
-    return RunProgram(BuiltProgram("phone/orvane-phone"), args);
-  }
-  // A first start installs the program's data, the area database among it.
-  void FirstStart() {
-    test::BackgroundProgram orvane(BuiltProgram("app/orvane"), {"--device", device()});
-    ASSERT_TRUE(orvane.WaitForOutput("running on the phone"));
-    ASSERT_EQ(orvane.Stop(), 0);
-  }
   void UserFile(std::u16string_view entries) {
     WriteHost(programFolder() / "user.dat", ToUtf16LeBytes(u"\uFEFF" + std::u16string(entries)));
   }
-
-  test::TempDir dir_;
 };
 
 TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   // The installed files are the ones the build made.
   for (const char* name : {"86.dat", "86.bin", "86en.dat", "86en.bin"}) {
     const std::vector<uint8_t> installed = HostBytes(programFolder() / name);
@@ -72,7 +51,7 @@ TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
 }
 
 TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   const auto r = Ctl({"area"}, "13800138000\r\n17712345678\n057188881234\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   const std::vector<std::string> lines = [&] {
@@ -90,7 +69,7 @@ TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
 }
 
 TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   UserFile(u"\r\n0571:11:mine eleven\r\n057:19:mine nineteen\r\n138:12:twelve");
   const auto r = Ctl({"area", "--collect", "05718888123", "13800138000", "99"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -103,7 +82,7 @@ TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
 }
 
 TEST_F(AreaCommandTest, FollowsTheDatabaseSettingAndTheDatabaseOption) {
-  FirstStart();
+  StartAndStopOrvane();  // installs the default database
   AreaMainFileWriter writer;
   ASSERT_TRUE(writer.Comment(u"my database"));
   ASSERT_TRUE(writer.Line(u"0571:12:from my database"));

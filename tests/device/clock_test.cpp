@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait.h"
 
 namespace orvane::device {
 namespace {
@@ -34,7 +33,11 @@ TEST(DeviceClock, AShiftIsSeenByEveryProcessOfTheDevice) {
   DeviceClock a(*store1), b(*store2);
   const int64_t before = static_cast<int64_t>(b.NowUtc());
   ASSERT_TRUE(a.Shift(3600 * 1000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past b's refresh period
+  // b reads the shift again once its refresh period is over.
+  const auto shifted = [&] {
+    return static_cast<int64_t>(b.NowUtc()) - before > 3500 * int64_t{kFileTimePerSecond};
+  };
+  ASSERT_TRUE(test::WaitUntil(shifted));
   const int64_t after = static_cast<int64_t>(b.NowUtc());
   EXPECT_NEAR(static_cast<double>(after - before), 3600.0 * kFileTimePerSecond,
               5.0 * kFileTimePerSecond);
@@ -42,6 +45,30 @@ TEST(DeviceClock, AShiftIsSeenByEveryProcessOfTheDevice) {
   const FileTime utc = b.NowUtc();
   EXPECT_EQ(static_cast<int64_t>(b.UtcToLocal(utc)) - static_cast<int64_t>(utc),
             180ll * 60 * kFileTimePerSecond);
+}
+
+TEST(DeviceClock, TheTimeNeverLeavesThePhonesCalendar) {
+  test::TempDir dir;
+  std::string error;
+  auto store = DeviceStore::Open(dir.path() / "device.sqlite", &error);
+  ASSERT_TRUE(store);
+  DeviceClock clock(*store);
+  const int64_t year = 365ll * 24 * 3600 * 1000;
+  const int64_t refused[] = {INT64_MAX, INT64_MIN, 46000 * year, -1000 * year, 29000 * year};
+  for (int64_t delta : refused) {
+    EXPECT_FALSE(clock.Shift(delta)) << delta;
+    EXPECT_EQ(store->IntProperty("clock.offset_ms", 0), 0) << delta;  // nothing changed
+  }
+  ASSERT_TRUE(clock.Shift(100 * year));
+  EXPECT_GE(clock.LocalTime().year, 2120);
+  EXPECT_FALSE(clock.Shift(INT64_MAX));  // no overflow of the stored offset either
+  EXPECT_FALSE(clock.SetLocal({30828, 1, 0, 1, 0, 0, 0, 0}));
+  ASSERT_TRUE(clock.SetLocal({30000, 1, 0, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(clock.LocalTime().year, 30000);
+  // An offset stored by hand past the calendar is not applied.
+  store->SetProperty("clock.offset_ms", std::to_string(INT64_MAX));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the refresh period
+  EXPECT_LT(clock.LocalTime().year, 2200);
 }
 
 TEST(DeviceClock, SetLocalLandsOnTheRequestedTime) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "base/text.h"
 #include "device/device_contact_store.h"
-#include "platform/text.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -241,6 +245,57 @@ TEST(SimCardTest, EntriesLiveAtTheirIndexes) {
 
   card.SetUnavailable(true);
   EXPECT_FALSE(card.Open());
+}
+
+// Collects what a SIM session with a target hears.
+class SimRecorder : public SimNotificationTarget {
+ public:
+  void OnSimNotification(const SimNotification& n) override {
+    std::lock_guard lock(mutex_);
+    heard_.push_back(n);
+    changed_.notify_all();
+  }
+  std::vector<SimNotification> WaitFor(size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return heard_.size() >= count; });
+    return heard_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<SimNotification> heard_;
+};
+
+TEST(SimCardTest, TheSimAnnouncesEveryChangeOfItsEntries) {
+  test::TestDevice phone;
+  SimRecorder recorder;
+  auto watched = phone.device().sim().Open(&recorder);
+  ASSERT_TRUE(watched);
+  // Changes made by another program of the phone, and by this one.
+  auto other = phone.OpenAgain();
+  ASSERT_TRUE(other->sim().Open()->Write(kSimPhoneBookStorage, 4, SimEntry{u"1", u"A"}));
+  ASSERT_TRUE(watched->Write(kSimPhoneBookStorage, 4, SimEntry{u"2", u"A"}));
+  ASSERT_TRUE(other->sim().Open()->Delete(kSimPhoneBookStorage, 4));
+  EXPECT_FALSE(other->sim().Open()->Delete(kSimPhoneBookStorage, 4));  // nothing to announce
+  const auto heard = recorder.WaitFor(3);
+  ASSERT_EQ(heard.size(), 3u);
+  const SimNotification::Change expected[] = {SimNotification::Change::Stored,
+                                              SimNotification::Change::Stored,
+                                              SimNotification::Change::Deleted};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(heard[i].change, expected[i]) << i;
+    EXPECT_EQ(heard[i].storage, kSimPhoneBookStorage);
+    EXPECT_EQ(heard[i].index, 4);
+  }
+  // Once the session is gone, nothing more arrives.
+  watched.reset();
+  ASSERT_TRUE(other->sim().Open()->Write(kSimPhoneBookStorage, 5, SimEntry{u"3", u"B"}));
+  SimRecorder later;
+  auto again = phone.device().sim().Open(&later);
+  ASSERT_TRUE(again->Write(kSimPhoneBookStorage, 6, SimEntry{u"4", u"C"}));
+  ASSERT_EQ(later.WaitFor(1).size(), 1u);
+  EXPECT_EQ(later.WaitFor(1)[0].index, 6);  // only what came after it was opened
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/text.h"
+#include "base/text.h"
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wav.h"
+#include "base/wav.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -56,6 +56,16 @@ TEST_F(EventSoundLogTest, AFileThatIsNoSoundIsRecordedAsNotPlayable) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_FALSE(records[0].playable);
   EXPECT_EQ(records[0].playback, "not a playable WAV: not a RIFF WAVE file");
+}
+
+TEST_F(EventSoundLogTest, AHugeFileIsNotReadToBePlayed) {
+  phone_.PlantSparseFile(u"\\Windows\\huge.wav", 100ull << 30);
+  SetPreview(u"\\Windows\\huge.wav", u"p");
+  ASSERT_TRUE(sounds().PlayEventSound(u"RingPreview", 0));
+  const auto records = sounds().Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_FALSE(records[0].playable);
+  EXPECT_EQ(records[0].playback, "file too large");
 }
 
 TEST_F(EventSoundLogTest, ARefusingServiceRecordsNothing) {

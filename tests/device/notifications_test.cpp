@@ -2,24 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_device.h"
+#include "tests/support/wait.h"
 
 namespace orvane {
 namespace {
 
 constexpr int32_t kFires = 3000;  // long enough for any machine
-constexpr int32_t kQuiet = 150;   // several dispatcher rounds
 
 const std::u16string kTarget = NamedEventTarget(u"Trigger");
+
+// Registers a time notification due at the clock's present time and waits
+// until it fires: the dispatcher has then looked at every notification
+// against that time, so one that has not fired by then does not fire at it.
+bool WaitForADispatchAtTheClocksTime(device::Device& phone) {
+  auto witness = phone.events().CreateEvent(u"Witness", false, false);
+  const SystemTime now = FileTimeToSystemTime(phone.clock().NowLocal());
+  return phone.notifications().AddTimeTrigger(NamedEventTarget(u"Witness"), now) != 0 &&
+         phone.events().WaitFor(*witness, kFires) == 0;
+}
 
 class NotificationsTest : public ::testing::Test {
  protected:
   test::TestDevice phone_;  // 2026-03-02 09:00:00 local, manual clock
   device::DeviceNotifications& notifications() { return phone_.device().notifications(); }
   device::DeviceEvents& events() { return phone_.device().events(); }
+  bool Set(Event& event) { return events().WaitFor(event, 0) == 0; }
   std::shared_ptr<Event> trigger_ = events().CreateEvent(u"Trigger", false, false);
 };
 
@@ -28,7 +37,8 @@ TEST_F(NotificationsTest, ATimeTriggerFiresWhenTheClockReachesItsTimeAndIsThenGo
   ASSERT_NE(handle, 0u);
   ASSERT_EQ(notifications().List().size(), 1u);
   phone_.clock().Advance(29 * 60 * 1000 + 59 * 1000);  // 09:29:59
-  EXPECT_EQ(events().WaitFor(*trigger_, kQuiet), kWaitTimedOut);
+  ASSERT_TRUE(WaitForADispatchAtTheClocksTime(phone_.device()));
+  EXPECT_FALSE(Set(*trigger_));
   phone_.clock().Advance(1000);
   EXPECT_EQ(events().WaitFor(*trigger_, kFires), 0);
   EXPECT_TRUE(notifications().List().empty());
@@ -60,7 +70,8 @@ TEST_F(NotificationsTest, TimePassingIsNoTimeChange) {
   ASSERT_NE(notifications().AddEventTrigger(NamedEventTarget(u"Change"), SystemEvent::TimeChange),
             0u);
   phone_.clock().Advance(3 * 3600 * 1000);
-  EXPECT_EQ(events().WaitFor(*change, kQuiet), kWaitTimedOut);
+  ASSERT_TRUE(WaitForADispatchAtTheClocksTime(phone_.device()));
+  EXPECT_FALSE(Set(*change));
 }
 
 TEST_F(NotificationsTest, AClockSetBeforeTheRegistrationDoesNotFireIt) {
@@ -68,7 +79,8 @@ TEST_F(NotificationsTest, AClockSetBeforeTheRegistrationDoesNotFireIt) {
   ASSERT_TRUE(phone_.clock().SetLocal({2026, 3, 0, 3, 8, 0, 0, 0}));
   ASSERT_NE(notifications().AddEventTrigger(NamedEventTarget(u"Change"), SystemEvent::TimeChange),
             0u);
-  EXPECT_EQ(events().WaitFor(*change, kQuiet), kWaitTimedOut);
+  ASSERT_TRUE(WaitForADispatchAtTheClocksTime(phone_.device()));
+  EXPECT_FALSE(Set(*change));
 }
 
 TEST_F(NotificationsTest, RefusedRegistrationsGiveNoHandle) {
@@ -84,7 +96,8 @@ TEST_F(NotificationsTest, ARemovedTriggerDoesNotFire) {
   const uint32_t handle = notifications().AddTimeTrigger(kTarget, {2026, 3, 0, 2, 9, 1, 0, 0});
   ASSERT_TRUE(notifications().Remove(handle));
   phone_.clock().Advance(120 * 1000);
-  EXPECT_EQ(events().WaitFor(*trigger_, kQuiet), kWaitTimedOut);
+  ASSERT_TRUE(WaitForADispatchAtTheClocksTime(phone_.device()));
+  EXPECT_FALSE(Set(*trigger_));
 }
 
 TEST_F(NotificationsTest, ATargetNobodyHoldsIsFiredAndRemovedWithoutHarm) {
@@ -92,10 +105,7 @@ TEST_F(NotificationsTest, ATargetNobodyHoldsIsFiredAndRemovedWithoutHarm) {
   ASSERT_NE(notifications().AddTimeTrigger(kTarget, {2026, 3, 0, 2, 8, 0, 0, 0}), 0u);
   ASSERT_NE(notifications().AddTimeTrigger(u"\\Windows\\calc.exe", {2026, 3, 0, 2, 8, 0, 0, 0}),
             0u);
-  for (int i = 0; i < 100 && !notifications().List().empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(notifications().List().empty());
+  EXPECT_TRUE(test::WaitUntil([&] { return notifications().List().empty(); }));
 }
 
 TEST_F(NotificationsTest, LeftoversOfAnEndedProgramAreListedAndClearedByTarget) {
@@ -132,7 +142,8 @@ TEST(DeviceClockNotifications, ASettingByAnotherProcessSignalsTheTimeChange) {
                                                      SystemEvent::TimeChange),
             0u);
   ASSERT_NE(program->notifications().AddTimeTrigger(kTarget, inAnHour), 0u);
-  EXPECT_EQ(program->events().WaitFor(*change, kQuiet), kWaitTimedOut);
+  ASSERT_TRUE(WaitForADispatchAtTheClocksTime(*program));
+  EXPECT_EQ(program->events().WaitFor(*change, 0), kWaitTimedOut);
 
   auto phoneTool = device::Device::Open(dir.path(), {}, &error);
   ASSERT_TRUE(phoneTool->deviceClock().Shift(2 * 3600 * 1000));

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "device/record_change_watcher.h"
+#include "device/sqlite_db.h"
 #include "device/sqlite_record_store.h"
 #include "tests/support/notification_recorder.h"
 #include "tests/support/test_device.h"
@@ -359,6 +364,61 @@ TEST_F(RecordNotificationTest, AHandleMayBeClosedFromItsOwnNotification) {
   ASSERT_EQ(recorder_.WaitFor(1).size(), 1u);
   std::lock_guard lock(mutex);
   EXPECT_EQ(watched, nullptr);
+}
+
+// Counts the notifications and the reports of lost ones.
+struct LossRecorder : DatabaseNotificationTarget {
+  void OnDatabaseNotification(const DatabaseNotification&) override { ++delivered; }
+  void OnNotificationsLost(uint32_t parameter) override {
+    ++lost;
+    lostParameter = parameter;
+  }
+  std::atomic<int> delivered{0};
+  std::atomic<int> lost{0};
+  std::atomic<uint32_t> lostParameter{0};
+};
+
+TEST_F(RecordStoreTest, AWatcherThatFallsBehindTheLogSaysSo) {
+  ASSERT_TRUE(volume_->CreateDatabase(u"Watched", 0, {}));
+  const std::filesystem::path file = phone_.files().HostPath(u"\\test.vol");
+  // A watcher that looks only when poked, so that the log can outrun it.
+  device::RecordChangeWatcher watcher(std::chrono::hours(1));
+  LossRecorder target;
+  auto subscription = watcher.Subscribe(file, 1, &target, 1978);
+  ASSERT_TRUE(subscription);
+  std::string error;
+  auto writer = device::SqliteDb::Open(file, "", &error);
+  ASSERT_TRUE(writer) << error;
+  {
+    device::SqliteTransaction txn(*writer);
+    for (int64_t i = 0; i < device::kChangeLogLength + 5; ++i) {
+      ASSERT_TRUE(device::AppendChange(*writer, 1, i + 1, RecordChange::Changed));
+    }
+    ASSERT_TRUE(txn.Commit());
+  }
+  watcher.Poke();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (target.delivered < device::kChangeLogLength &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(target.lost.load(), 1);
+  EXPECT_EQ(target.lostParameter.load(), 1978u);
+  EXPECT_EQ(target.delivered.load(), device::kChangeLogLength);  // the rows still in the log
+
+  // A log read in step loses nothing.
+  {
+    device::SqliteTransaction txn(*writer);
+    ASSERT_TRUE(device::AppendChange(*writer, 1, 7, RecordChange::Deleted));
+    ASSERT_TRUE(txn.Commit());
+  }
+  watcher.Poke();
+  while (target.delivered < device::kChangeLogLength + 1 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(target.delivered.load(), device::kChangeLogLength + 1);
+  EXPECT_EQ(target.lost.load(), 1);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/text_file.h"
 #include "device/sqlite_registry.h"
-#include "platform/text_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvane::device {

@@ -11,7 +11,7 @@
 #include "display/builtin_pictures.h"
 #include "display/caller_painter.h"
 #include "display/skin_loader.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/display/display_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "display/skin_loader.h"
 #include "display/skin_region.h"
 #include "platform/contact_store.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace orvane {

@@ -9,8 +9,8 @@
 
 #include "display/builtin_pictures.h"
 #include "display/skin_list.h"
-#include "platform/log.h"
-#include "platform/text.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "tools/skins/gif_writer.h"
 
 namespace orvane::test {

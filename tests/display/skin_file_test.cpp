@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "display/skin_file.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "display/caller_window.h"
 #include "display/skin_loader.h"
-#include "platform/text.h"
+#include "base/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace orvane {

@@ -4,12 +4,12 @@
 
 #include <functional>
 
+#include "base/text.h"
 #include "firewall/rule_condition.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
-#include "tests/firewall/test_directory.h"
 #include "tests/support/test_device.h"
+#include "tests/support/test_directory.h"
 
 namespace orvane {
 namespace {

@@ -2,11 +2,11 @@
 // ring tones follow contacts whose identifiers change.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/contact_cache.h"
 #include "firewall/rule_store.h"
 #include "platform/contact_store.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 

@@ -5,11 +5,12 @@
 #include <atomic>
 #include <thread>
 
+#include "base/text.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
-#include "tests/firewall/test_directory.h"
 #include "tests/support/test_device.h"
+#include "tests/support/test_directory.h"
 #include "tests/support/utf16_file.h"
+#include "tests/support/wait.h"
 
 namespace orvane {
 namespace {
@@ -199,7 +200,8 @@ TEST_F(LinkContactsTest, LinkingWaitsForTheDirectorysLock) {
     store_.LinkContacts(true);
     linked = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The linker asks for the lock this thread holds: it cannot go on.
+  ASSERT_TRUE(test::WaitUntil([&] { return directory_.lockRequests() > 0; }));
   EXPECT_FALSE(linked);
   lock.unlock();
   linker.join();

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/little_endian.h"
+#include "base/wav.h"
 #include "firewall/ring_settings.h"
 #include "firewall/rule_store.h"
-#include "platform/wav.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_device.h"
 
@@ -117,6 +118,15 @@ TEST_F(NumberVoiceTest, AClipIsNeverReadPastItsEnd) {
   ASSERT_TRUE(voice_.BuildSpokenNumber(fs(), u"34"));
   EXPECT_EQ(Spoken().size(), kCanonicalWavHeaderBytes + 6 + 24);
   EXPECT_EQ(ClipSequence(), (std::vector<uint8_t>{0x13, 0x1A}));
+}
+
+TEST_F(NumberVoiceTest, AHugeOrStrangeClipIsLeftOut) {
+  WriteAllClips();
+  phone_.PlantSparseFile(NumberVoice::ClipPath(kFolder, 5), 100ull << 30);
+  phone_.PlantPipe(NumberVoice::ClipPath(kFolder, 6));
+  EXPECT_EQ(voice_.Load(fs(), kFolder), 9);
+  EXPECT_FALSE(voice_.HasClip(5));
+  EXPECT_FALSE(voice_.HasClip(6));
 }
 
 TEST_F(NumberVoiceTest, AnEmptyFirstClipDoesNotLeadToASecondHeader) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "firewall/number_voice.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

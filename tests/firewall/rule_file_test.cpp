@@ -2,8 +2,10 @@
 // files written by the program and by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "base/text.h"
 #include "firewall/rule_store.h"
-#include "platform/text.h"
 #include "resources/string_table.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
@@ -341,6 +343,81 @@ TEST_F(RuleFileTest, AMissingFileGivesTheDefaultsWithARandomSkin) {
   EXPECT_TRUE(s.numberRules().empty());
   EXPECT_TRUE(s.blacklist().members.empty());
   EXPECT_EQ(s.iconIndex(), 0);
+}
+
+TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
+  auto writeBytes = [this](const std::string& bytes) {
+    ASSERT_TRUE(WriteFileAtomically(fs(), kFile, bytes.data(), bytes.size()));
+  };
+  std::string utf16le = "\xFF\xFE";
+  for (char c : std::string("I3\r\nEnd\r\n")) utf16le += std::string{c, '\0'};
+  std::string manyRules = "\xFF\xFE";
+  for (size_t i = 0; i <= kMaxRules; ++i) {
+    for (char c : std::string("U\r\nE\r\n")) manyRules += std::string{c, '\0'};
+  }
+  std::string manyMembers = "\xFF\xFE";
+  for (char c : std::string("B\r\n")) manyMembers += std::string{c, '\0'};
+  for (size_t i = 0; i <= kMaxRuleEntries; ++i) {
+    for (char c : std::string("R1|\r\n")) manyMembers += std::string{c, '\0'};
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* problem;
+  } cases[] = {
+      {"UTF-8", [&] { writeBytes("I3\r\nEnd\r\n"); }, "no UTF-16 byte-order mark"},
+      {"UTF-8 with its mark", [&] { writeBytes("\xEF\xBB\xBFI3\r\n"); }, "byte-order mark"},
+      {"big-endian UTF-16",
+       [&] {
+         writeBytes(
+             "\xFE\xFF\0I\0"
+             "3");
+       },
+       "byte-order mark"},
+      {"random bytes", [&] { writeBytes("\x13\x9A\xF0\x01\x77"); }, "byte-order mark"},
+      {"too many rules", [&] { writeBytes(manyRules); }, "more than 10000 rules"},
+      {"too many members", [&] { writeBytes(manyMembers); }, "more than 10000 rules or 100000"},
+      {"100 GB", [&] { phone_.PlantSparseFile(kFile, 100ull << 30); }, "larger than 8 MB"},
+      {"a pipe", [&] { phone_.PlantPipe(kFile); }, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    fs().DeleteFile(kFile);
+    c.plant();
+    const auto before = fs().Stat(kFile);
+    RuleStore s(fs());
+    Fill(s);
+    EXPECT_EQ(s.LoadRules(kFile), kRulesUnreadable) << c.what;
+    EXPECT_NE(s.loadProblem().find(c.problem), std::string::npos)
+        << c.what << ": " << s.loadProblem();
+    EXPECT_TRUE(s.numberRules().empty()) << c.what;  // the defaults, as for a missing file
+    EXPECT_EQ(Slot(s.unknownRule(), kSlotCallerWindow), "*") << c.what;
+    EXPECT_EQ(s.SaveRules(), 0) << c.what;
+    EXPECT_EQ(s.SaveRules(u"\\Program Files\\Orvane\\RINGLYN.INI"), 0) << c.what;
+    const auto after = fs().Stat(kFile);
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_EQ(after->size, before ? before->size : 0) << c.what;  // left as it was
+    EXPECT_EQ(after->lastWriteUtc, before ? before->lastWriteUtc : 0) << c.what;
+    // Saving elsewhere works, and from then on the store saves there.
+    EXPECT_EQ(s.SaveRules(kOther), 1) << c.what;
+    EXPECT_EQ(s.SaveRules(), 1) << c.what;
+    EXPECT_EQ(s.path(), kOther);
+  }
+  // The file becomes readable again: the next load takes it.
+  fs().DeleteFile(kFile);
+  writeBytes(utf16le);
+  RuleStore s(fs());
+  EXPECT_EQ(s.LoadRules(kFile), kRulesRead);
+  EXPECT_EQ(s.iconIndex(), 3);
+  EXPECT_EQ(s.loadProblem(), "");
+  EXPECT_EQ(s.SaveRules(), 1);
+}
+
+TEST_F(RuleFileTest, AnEmptyFileHoldsNothingToLose) {
+  ASSERT_TRUE(WriteFileAtomically(fs(), kFile, "", 0));
+  RuleStore s(fs());
+  EXPECT_EQ(s.LoadRules(kFile), kRulesRead);
+  EXPECT_TRUE(s.unknownRule().slots.Empty());
+  EXPECT_EQ(s.SaveRules(), 1);
 }
 
 // Loading in place of another file keeps nothing of it: a profile switch

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
-#include "tests/firewall/test_directory.h"
 #include "tests/support/test_device.h"
+#include "tests/support/test_directory.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
@@ -81,8 +81,13 @@ TEST_F(ProfilesTest, TheSymbolIsTheNumberOfTheFirstLine) {
 }
 
 TEST_F(ProfilesTest, DisplayNames) {
-  EXPECT_EQ(ProfileDisplayName(kMain), LoadString(kStrDefaultProfile));
-  EXPECT_EQ(ProfileDisplayName(Profile(u"a.b")), u"a.b");
+  EXPECT_EQ(ProfileDisplayName(kFolder, kMain), LoadString(kStrDefaultProfile));
+  EXPECT_EQ(ProfileDisplayName(kFolder, u"\\program files\\orvane\\RINGLYN.INI"),
+            LoadString(kStrDefaultProfile));
+  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"a.b")), u"a.b");
+  // A profile named like the main data file is a profile of its own.
+  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"ringlyn")), u"ringlyn");
+  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"my ringlyn.ini copy")), u"my ringlyn.ini copy");
 }
 
 TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
@@ -91,7 +96,7 @@ TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
     ProfileResult result;
   } cases[] = {
       {u"Work", ProfileResult::Done},
-      {u"Home:Office", ProfileResult::Done},
+      {u"ringlyn", ProfileResult::Done},
       {u"a..b", ProfileResult::Done},
       {u"Ночь", ProfileResult::Done},
       {u"", ProfileResult::EmptyName},
@@ -102,6 +107,13 @@ TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
       {u"a\\b", ProfileResult::NameLeavesFolder},
       {std::u16string(u"a\0b", 3), ProfileResult::InvalidName},
       {u"tab\there", ProfileResult::InvalidName},
+      // What the phone's file system cannot hold in a name.
+      {u"Home:Office", ProfileResult::InvalidName},
+      {u"a*", ProfileResult::InvalidName},
+      {u"a?", ProfileResult::InvalidName},
+      {u"\"a\"", ProfileResult::InvalidName},
+      {u"<a>", ProfileResult::InvalidName},
+      {u"a|b", ProfileResult::InvalidName},
       {std::u16string(230, u'n'), ProfileResult::NameTooLong},
       {std::u16string(200, u'n'), ProfileResult::Done},
   };
@@ -231,6 +243,65 @@ TEST_F(ProfilesTest, RenamingNeverOverwritesAnotherProfile) {
   RuleStore night(fs());
   ASSERT_EQ(night.LoadRules(Profile(u"Night")), kRulesRead);
   EXPECT_EQ(ToUtf8(night.numberRules()[0]->name()), "NightRule");
+}
+
+TEST_F(ProfilesTest, ACaseOnlyRenameRenamesTheFile) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(Profile(u"work"), "WorkRule", 1);
+  ASSERT_TRUE(profiles_.SwitchProfile(Profile(u"work")));
+  EXPECT_EQ(profiles_.Change(u"work", u"Work", 1), ProfileResult::Done);
+  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Work"});
+  EXPECT_EQ(settings_.current, Profile(u"Work"));
+  EXPECT_TRUE(profiles_.IsCurrent(u"Work"));
+  EXPECT_EQ(ProfileDisplayName(kFolder, settings_.current), u"Work");
+  ASSERT_EQ(store_.SaveRules(), 1);  // the store in force saves into the same file
+  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Work"});
+  EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Work")), 1);
+}
+
+TEST_F(ProfilesTest, AProfileThatCannotBeReadIsLeftAsItIs) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(kMain, "Main");
+  const std::string utf8 = "I2\r\nU\r\nH11Mine\r\nE\r\nEnd\r\n";  // no UTF-16
+  ASSERT_TRUE(WriteFileAtomically(fs(), Profile(u"Hand"), utf8.data(), utf8.size()));
+  EXPECT_EQ(profiles_.Change(u"Hand", u"Hand2", 3), ProfileResult::Unreadable);
+  EXPECT_FALSE(fs().FileExists(Profile(u"Hand2")));
+  // Switching to it puts the main data file in force instead.
+  EXPECT_TRUE(profiles_.SwitchProfile(Profile(u"Hand")));
+  EXPECT_EQ(settings_.current, kMain);
+  EXPECT_EQ(RuleInForce(), "Main");
+  ASSERT_EQ(store_.SaveRules(), 1);
+  EXPECT_EQ(ReadWholeFile(fs(), Profile(u"Hand")), std::vector<uint8_t>(utf8.begin(), utf8.end()));
+}
+
+TEST_F(ProfilesTest, TheRulesInForceFallBackToTheMainDataFile) {
+  CreateDirectories(fs(), ProfileFolder(kFolder));
+  WriteProfile(kMain, "Main");
+  WriteProfile(Profile(u"Work"), "WorkRule");
+  ASSERT_TRUE(WriteFileAtomically(fs(), Profile(u"Bad"), "I1", 2));
+  struct Case {
+    std::u16string path;
+    std::u16string inForce;
+    std::string rule;
+    std::optional<int> asked;
+  } cases[] = {
+      {Profile(u"Work"), Profile(u"Work"), "WorkRule", std::nullopt},
+      {Profile(u"Gone"), kMain, "Main", kRulesFileMissing},
+      {Profile(u"Bad"), kMain, "Main", kRulesUnreadable},
+      {kMain, kMain, "Main", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const RulesInForce got = LoadRulesInForce(store_, kFolder, c.path);
+    EXPECT_EQ(got.path, c.inForce) << ToUtf8(c.path);
+    EXPECT_EQ(got.result, kRulesRead) << ToUtf8(c.path);
+    EXPECT_EQ(got.askedResult, c.asked) << ToUtf8(c.path);
+    EXPECT_EQ(RuleInForce(), c.rule) << ToUtf8(c.path);
+  }
+  // Without a main data file the defaults apply.
+  fs().DeleteFile(kMain);
+  const RulesInForce none = LoadRulesInForce(store_, kFolder, Profile(u"Gone"));
+  EXPECT_EQ(none.path, kMain);
+  EXPECT_EQ(none.result, kRulesFileMissing);
 }
 
 TEST_F(ProfilesTest, DeletingAProfile) {

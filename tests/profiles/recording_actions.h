@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "profiles/schedule_actions.h"
 
 namespace orvane::test {

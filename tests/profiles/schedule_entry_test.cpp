@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/profiles/recording_actions.h"
 
@@ -121,8 +121,8 @@ TEST(ScheduleEntry, FiringPerformsTheTargetsEffect) {
       {u"Profile:PROFILE_NOTEXIST", {"unavailable 1"}},
       {u"Profile:PROFILE_SHUTDOWN", {"unavailable 2"}},
       {u"Profile:Work", {"mode 4", "switch \\Program Files\\Orvane\\profiles\\Work.ini"}},
-      {u"Profile:Home&mh&Office",
-       {"mode 4", "switch \\Program Files\\Orvane\\profiles\\Home:Office.ini"}},
+      // A ":" may stand in a target, but no profile file can have it in its name.
+      {u"Profile:Home&mh&Office", {}},
       {u"Profile", {}},
       {u"Other:Work", {}},
       // A name from the file that would lead out of the profiles folder.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include <functional>
+
+#include "base/text.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 
@@ -89,8 +91,62 @@ TEST_F(ScheduleFileTest, AHandWrittenFileIsReadBlockByBlock) {
   EXPECT_EQ(entries[3]->dayMask, 2);  // a last block without END ends with the file
 }
 
+TEST_F(ScheduleFileTest, ABlockWithoutItsEndLineDoesNotSwallowTheNext) {
+  test::WriteUtf16File(
+      phone_.files(), kTimer,
+      {"I0", "H1Profile:First", "D7:0:0",  // no END
+       "I0", "H1Profile:Second", "D8:30:62", "END", "I0", "H0Profile:Third", "D9:15:0"});
+  const auto entries = ReadScheduleFile(phone_.files(), kFolder, nullptr);
+  ASSERT_EQ(entries.size(), 3u);
+  const struct {
+    const char16_t* target;
+    int hour, minute;
+    int32_t mask;
+    bool enabled;
+  } expected[] = {
+      {u"First", 7, 0, 0, true}, {u"Second", 8, 30, 62, true}, {u"Third", 9, 15, 0, false}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(entries[i]->Target(), expected[i].target) << i;
+    EXPECT_EQ(entries[i]->hour(), expected[i].hour) << i;
+    EXPECT_EQ(entries[i]->minute(), expected[i].minute) << i;
+    EXPECT_EQ(entries[i]->dayMask, expected[i].mask) << i;
+    EXPECT_EQ(entries[i]->enabled, expected[i].enabled) << i;
+  }
+}
+
 TEST_F(ScheduleFileTest, NoFileNoEntries) {
-  EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr).empty());
+  std::string problem = "stale";
+  EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty());
+  EXPECT_EQ(problem, "");
+  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, "", 0));
+  EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty());
+  EXPECT_EQ(problem, "");  // an empty file is an empty schedule
+}
+
+TEST_F(ScheduleFileTest, AFileThatIsNoScheduleFileIsReported) {
+  std::vector<std::string> tooMany;
+  for (size_t i = 0; i <= kMaxScheduleEntries; ++i) tooMany.insert(tooMany.end(), {"I0", "E"});
+  const std::string utf8 = "I0\r\nH1Profile:A\r\nD7:0:0\r\nEND\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* problem;
+  } cases[] = {
+      {"UTF-8",
+       [&] { ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, utf8.data(), utf8.size())); },
+       "no UTF-16 byte-order mark"},
+      {"too many entries", [&] { test::WriteUtf16File(phone_.files(), kTimer, tooMany); },
+       "more than 1000 entries"},
+      {"100 GB", [&] { phone_.PlantSparseFile(kTimer, 100ull << 30); }, "larger than 1 MB"},
+      {"a pipe", [&] { phone_.PlantPipe(kTimer); }, "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    phone_.files().DeleteFile(kTimer);
+    c.plant();
+    std::string problem;
+    EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty()) << c.what;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+  }
 }
 
 TEST_F(ScheduleFileTest, AFailedWriteKeepsTheOldFile) {

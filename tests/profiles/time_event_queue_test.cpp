@@ -4,20 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
-#include "platform/text_file.h"
+#include "base/log.h"
+#include "base/text_file.h"
 #include "profiles/schedule_file.h"
 #include "tests/profiles/recording_actions.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
+#include "tests/support/wait.h"
 
 namespace orvane {
 namespace {
 
 constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kTimer[] = u"\\Program Files\\Orvane\\timer.ini";
-constexpr int kQuietMs = 300;
+// A few of the worker's settle periods (100 ms) after a firing.
+constexpr int kSettlePeriodsMs = 300;
 
 // A transient event at a fixed time that counts its firings.
 class TestEvent : public TimeEvent {
@@ -34,7 +38,7 @@ class TestEvent : public TimeEvent {
     return result_;
   }
   bool Save(Utf16TextWriter&) const override { return true; }
-  bool Load(Utf16TextReader&) override { return true; }
+  bool Load(const std::vector<std::u16string>&) override { return true; }
   std::u16string Describe() const override { return {}; }
   int Persistent() const override { return 2; }
 
@@ -52,16 +56,6 @@ class CountingListener : public TimeEventListener {
   std::atomic<int> removed{0};
   std::atomic<int> resorted{0};
 };
-
-// Waits up to five seconds for a condition that another thread makes true.
-template <typename F>
-bool Eventually(F condition) {
-  for (int i = 0; i < 500; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
 
 class TimeEventQueueTest : public ::testing::Test {
  protected:
@@ -97,22 +91,53 @@ class TimeEventQueueTest : public ::testing::Test {
                       0};
   }
 
+  // True once the worker waits for a time notification at the given local
+  // time: until the clock reaches it, nothing can fire.
+  bool WaitUntilArmedFor(SystemTime at) {
+    return test::WaitUntil([&] {
+      for (const NotificationInfo& n : phone_.device().notifications().List()) {
+        const SystemTime& t = n.localTime;
+        if (n.kind == NotificationKind::Time && t.year == at.year && t.month == at.month &&
+            t.day == at.day && t.hour == at.hour && t.minute == at.minute) {
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+  // True once the worker, refused a notification, has begun timing the next
+  // event itself.
+  bool WaitUntilSelfTimed() {
+    return test::WaitUntil([&] { return selfTimed_ > 0; });
+  }
+  void CountSelfTiming() {
+    SetLogSink([this](std::string_view, std::string_view message) {
+      if (message.starts_with("no notification")) ++selfTimed_;
+    });
+  }
+  ~TimeEventQueueTest() override { SetLogSink(nullptr); }
+
   test::TestDevice phone_;  // Monday 2026-03-02 09:00, manual clock
   test::RecordingActions actions_;
+  std::atomic<int> selfTimed_{0};
 };
 
 TEST_F(TimeEventQueueTest, ADueEntryFiresOnceOnTheManualClock) {
   WriteTimer({{9, 5, kEveryDay, "PROFILE_ALLMUTE"}});
   auto queue = MakeQueue();
-  ASSERT_TRUE(Eventually([&] { return queue->workerRunning(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  ASSERT_TRUE(WaitUntilArmedFor(At(9, 5)));
   EXPECT_TRUE(actions_.calls().empty());  // not before its time
 
   phone_.clock().Advance(5 * 60 * 1000);
   ASSERT_TRUE(actions_.WaitForCalls(1));
   EXPECT_EQ(actions_.calls(), std::vector<std::string>{"mode 1"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-  EXPECT_EQ(actions_.calls().size(), 1u);  // re-armed for tomorrow, not fired again
+  // While the clock stands at the start just fired the worker only looks
+  // again now and then, which nothing outside shows: give it a few looks.
+  EXPECT_FALSE(actions_.WaitForCalls(2, kSettlePeriodsMs));
+  // Once the clock moves on, the entry is armed for tomorrow, not fired again.
+  phone_.clock().Advance(1000);
+  ASSERT_TRUE(WaitUntilArmedFor(At(9, 5, 3)));
+  EXPECT_EQ(actions_.calls().size(), 1u);
   EXPECT_TRUE(queue->workerRunning());
 }
 
@@ -146,15 +171,15 @@ TEST_F(TimeEventQueueTest, SettingTheClockResortsAndRearms) {
   CountingListener listener;
   queue->SetListener(&listener);
   ASSERT_EQ(Targets(*queue), (std::vector<std::u16string>{u"Profile:A", u"Profile:B"}));
-  ASSERT_TRUE(Eventually([&] { return !phone_.device().notifications().List().empty(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !phone_.device().notifications().List().empty(); }));
 
   // Set (not advanced) to 11:00: A's time was jumped over, which fires it as
   // the phone fires a notification whose time has passed; B now comes first.
   ASSERT_TRUE(phone_.clock().SetLocal(At(11, 0)));
   ASSERT_TRUE(actions_.WaitForCalls(2));
-  ASSERT_TRUE(Eventually([&] { return listener.resorted > 0; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return listener.resorted > 0; }));
   EXPECT_EQ(Targets(*queue), (std::vector<std::u16string>{u"Profile:B", u"Profile:A"}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  ASSERT_TRUE(WaitUntilArmedFor(At(12, 0)));  // B is next; A is not fired again
   EXPECT_EQ(actions_.calls(), (std::vector<std::string>{
                                   "mode 4", "switch \\Program Files\\Orvane\\profiles\\A.ini"}));
 
@@ -162,6 +187,45 @@ TEST_F(TimeEventQueueTest, SettingTheClockResortsAndRearms) {
   ASSERT_TRUE(actions_.WaitForCalls(4));
   EXPECT_EQ(actions_.calls().back(), "switch \\Program Files\\Orvane\\profiles\\B.ini");
   queue->SetListener(nullptr);
+}
+
+TEST_F(TimeEventQueueTest, AnEntryFiresAgainWhenTheClockIsSetBackBeforeIt) {
+  WriteTimer({{9, 5, kEveryDay, "PROFILE_ALLMUTE"}});
+  auto queue = MakeQueue();
+  ASSERT_TRUE(test::WaitUntil([&] { return !phone_.device().notifications().List().empty(); }));
+  phone_.clock().Advance(5 * 60 * 1000);  // 09:05
+  ASSERT_TRUE(actions_.WaitForCalls(1));
+  // Back to 09:04, then on to 09:05 again: the same start comes round once more.
+  ASSERT_TRUE(phone_.clock().SetLocal(At(9, 4)));
+  // Armed again for today's 09:05, not tomorrow's.
+  ASSERT_TRUE(test::WaitUntil([&] {
+    for (const auto& n : phone_.device().notifications().List()) {
+      if (n.kind == NotificationKind::Time && n.localTime.day == 2 && n.localTime.hour == 9 &&
+          n.localTime.minute == 5) {
+        return true;
+      }
+    }
+    return false;
+  }));
+  // Time for the worker to settle into its wait: nothing may fire meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(actions_.calls().size(), 1u);  // not before its time
+  phone_.clock().Advance(60 * 1000);
+  ASSERT_TRUE(actions_.WaitForCalls(2));
+  EXPECT_EQ(actions_.calls(), (std::vector<std::string>{"mode 1", "mode 1"}));
+}
+
+TEST_F(TimeEventQueueTest, AScheduleFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string utf8 = "I0\r\nH1Profile:A\r\nD7:0:0\r\nEND\r\n";
+  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, utf8.data(), utf8.size()));
+  auto queue = MakeQueue();
+  EXPECT_NE(queue->scheduleProblem().find("byte-order mark"), std::string::npos);
+  auto entry = std::make_unique<ScheduleEntry>(&actions_, kFolder);
+  entry->SetTime(10, 0);
+  entry->dayMask = kEveryDay;
+  queue->AddEvent(std::move(entry), true, false);
+  EXPECT_FALSE(queue->Save());
+  EXPECT_EQ(ReadWholeFile(phone_.files(), kTimer), std::vector<uint8_t>(utf8.begin(), utf8.end()));
 }
 
 TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {
@@ -176,11 +240,11 @@ TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {
   EXPECT_FALSE(phone_.files().FileExists(kTimer));  // transient: not saved
   EXPECT_TRUE(queue->workerRunning());
   phone_.clock().Advance(60 * 1000);
-  ASSERT_TRUE(Eventually([&] { return queue->Events().empty(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return queue->Events().empty(); }));
   EXPECT_EQ(listener.removed, 1);
   EXPECT_EQ(queue->current(), nullptr);
   // With nothing left the worker ends by itself.
-  EXPECT_TRUE(Eventually([&] { return !queue->workerRunning(); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return !queue->workerRunning(); }));
   queue->SetListener(nullptr);
 }
 
@@ -223,7 +287,7 @@ TEST_F(TimeEventQueueTest, LeftoverNotificationsOfAnEarlierRunAreCleared) {
 TEST_F(TimeEventQueueTest, TheWorkerArmsATimeAndAChangeNotification) {
   WriteTimer({{9, 30, kEveryDay, "Work"}});
   auto queue = MakeQueue();
-  ASSERT_TRUE(Eventually([&] { return phone_.device().notifications().List().size() == 2; }));
+  ASSERT_TRUE(test::WaitUntil([&] { return phone_.device().notifications().List().size() == 2; }));
   const auto armed = phone_.device().notifications().List();
   EXPECT_EQ(armed[0].kind, NotificationKind::Time);
   EXPECT_EQ(armed[0].target, u"\\\\.\\Notifications\\NamedEvents\\TimeEvent_Trigger_Ringlyn");
@@ -237,20 +301,24 @@ TEST_F(TimeEventQueueTest, TheWorkerArmsATimeAndAChangeNotification) {
 
 TEST_F(TimeEventQueueTest, WithoutNotificationsTheWorkerStillFiresOnTimeAndNotBefore) {
   phone_.device().notifications().SetFails(true);
+  CountSelfTiming();
   WriteTimer({{9, 2, kEveryDay, "PROFILE_FLIGHTMODE"}});
   auto queue = MakeQueue();
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  ASSERT_TRUE(WaitUntilSelfTimed());
   EXPECT_TRUE(actions_.calls().empty());
   phone_.clock().Advance(2 * 60 * 1000);
   ASSERT_TRUE(actions_.WaitForCalls(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  // Once the clock moves on, the worker times tomorrow's start.
+  const int timed = selfTimed_;
+  phone_.clock().Advance(1000);
+  ASSERT_TRUE(test::WaitUntil([&] { return selfTimed_ > timed; }));
   EXPECT_EQ(actions_.calls(), std::vector<std::string>{"mode 2"});
 }
 
 TEST_F(TimeEventQueueTest, EntriesThatAreNeverDueOrDisabledAreNotArmed) {
   WriteTimer({{9, 0, kNeverDay, "PROFILE_ALLMUTE"}, {25, 0, kEveryDay, "PROFILE_ALLMUTE"}});
   auto queue = MakeQueue();
-  ASSERT_TRUE(Eventually([&] { return !queue->workerRunning(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !queue->workerRunning(); }));
   EXPECT_TRUE(actions_.calls().empty());
 
   WriteTimer({{9, 1, kEveryDay, "PROFILE_ALLMUTE"}});
@@ -258,25 +326,24 @@ TEST_F(TimeEventQueueTest, EntriesThatAreNeverDueOrDisabledAreNotArmed) {
   second->SetEnabled(second->Events()[0], false);
   second->StopWorker();
   second->StartWorker();
-  ASSERT_TRUE(Eventually([&] { return !second->workerRunning(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return !second->workerRunning(); }));
   phone_.clock().Advance(2 * 60 * 1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
-  EXPECT_TRUE(actions_.calls().empty());
+  EXPECT_TRUE(actions_.calls().empty());  // no worker is left to fire it
 }
 
 TEST_F(TimeEventQueueTest, StoppingAndStartingTheWorker) {
   WriteTimer({{9, 1, kEveryDay, "PROFILE_ALLMUTE"}});
   auto queue = MakeQueue();
-  ASSERT_TRUE(Eventually([&] { return queue->workerRunning(); }));
+  ASSERT_TRUE(test::WaitUntil([&] { return queue->workerRunning(); }));
   EXPECT_TRUE(queue->StopWorker());
   EXPECT_FALSE(queue->workerRunning());
   EXPECT_FALSE(queue->StopWorker());
+  EXPECT_TRUE(phone_.device().notifications().List().empty());  // its notifications went too
   phone_.clock().Advance(2 * 60 * 1000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
   EXPECT_TRUE(actions_.calls().empty());  // a stopped worker fires nothing
   queue->StartWorker();
   // 09:01 is past now; the entry waits for tomorrow.
-  std::this_thread::sleep_for(std::chrono::milliseconds(kQuietMs));
+  ASSERT_TRUE(WaitUntilArmedFor(At(9, 1, 3)));
   EXPECT_TRUE(actions_.calls().empty());
   phone_.clock().Advance(24 * 60 * 60 * 1000);
   EXPECT_TRUE(actions_.WaitForCalls(1));
@@ -292,13 +359,13 @@ TEST_F(TimeEventQueueTest, AnEventFiringCanAddAnotherWithoutDeadlock) {
                                               [&] { q->AddEvent(std::move(pending), true, true); }),
                   true, true);
   phone_.clock().Advance(60 * 1000);
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(test::WaitUntil([&] {
     std::lock_guard lock(q->Lock());
     const auto events = q->Events();
     return events.size() == 1 && events[0] == secondRaw;
   }));
   phone_.clock().Advance(2 * 60 * 1000);
-  EXPECT_TRUE(Eventually([&] { return q->Events().empty(); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return q->Events().empty(); }));
 }
 
 }  // namespace

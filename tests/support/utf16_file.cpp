@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "base/text.h"
+#include "base/text_file.h"
 
 namespace orvane::test {
 
@@ -18,7 +18,7 @@ void WriteUtf16Lines(FileSystem& fs, std::u16string_view path,
       out.Line(lines[i]);
     }
   }
-  ASSERT_TRUE(out.Commit(fs, path));
+  ASSERT_TRUE(WriteTextFile(fs, path, out));
 }
 
 void WriteUtf16File(FileSystem& fs, std::u16string_view path, const std::vector<std::string>& lines,

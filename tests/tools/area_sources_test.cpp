@@ -1,7 +1,7 @@
 // The readers of the public data the default area database is built from.
 #include <gtest/gtest.h>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tools/areadb/area_code_source.h"
 #include "tools/areadb/area_sources.h"
 #include "tools/areadb/default_area_database.h"

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <set>
 
+#include "base/text.h"
+#include "base/text_file.h"
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
-#include "tests/callerid/area_fixtures.h"
+#include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 #include "tools/areadb/area_sources.h"
 

@@ -6,15 +6,17 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "resources/string_table.h"
-#include "tests/callerid/contact_fixtures.h"
+#include "tests/support/contact_fixtures.h"
+#include "tests/support/forwarding_file_system.h"
 
 namespace orvane {
 struct GroupRule {};
 
 namespace {
 
+constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kTable[] = u"\\Program Files\\Orvane\\pyout.src";
 
 // A plain list of contacts as the directory.
@@ -47,7 +49,7 @@ class ContactListModelTest : public ::testing::Test {
                                           std::vector<ListedNumber> listed = {},
                                           ListFilter filter = {}) {
     auto model =
-        std::make_unique<ContactListModel>(&phone_.files(), kTable, flags, fullSpelling, true);
+        std::make_unique<ContactListModel>(&phone_.files(), kFolder, flags, fullSpelling, true);
     model->Fill(directory_, listed, filter);
     model->WaitIndexed();
     return model;
@@ -139,6 +141,62 @@ TEST_F(ContactListModelTest, KeyboardLettersMustBeTheLetterAtTheirPlace) {
     auto model = Model(c.full);
     Type(*model, c.keys);
     EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, SurnamesAndWordsAreSearchedAsTheyAreRead) {
+  for (const char16_t* name : {u"曾小贤", u"单田芳", u"重庆银行", u"厦门", u"张三"}) {
+    directory_.Add(name);
+  }
+  struct Case {
+    bool full;
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {true, u"9364", {u"曾小贤"}},         // ZENG
+      {true, u"2364", {}},                  // CENG, the character's everyday reading
+      {true, u"7426", {u"单田芳"}},         // SHAN
+      {true, u"3268", {}},                  // DAN T
+      {true, u"24664", {u"重庆银行"}},      // CHONG
+      {true, u"4264", {u"重庆银行"}},       // the HANG of YIN HANG
+      {true, u"942636", {u"厦门"}},         // XIA MEN
+      {false, u"999", {u"曾小贤"}},         // Z X X
+      {false, u"78", {u"单田芳"}},          // S T
+      {false, u"2", {u"重庆银行"}},         // C
+      {false, u"z", {u"张三", u"曾小贤"}},  // the shorter name first
+      {false, u"c", {u"重庆银行"}},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(c.full);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+  }
+}
+
+TEST_F(ContactListModelTest, LettersBeyondAToZHaveTheirKeys) {
+  for (const char16_t* name : {u"José", u"Müller", u"Иванов", u"Ёлкин", u"ＡＢＣ Ltd"}) {
+    directory_.Add(name);
+  }
+  struct Case {
+    std::u16string keys;
+    std::vector<std::u16string> rows;
+  } cases[] = {
+      {u"5673", {u"José"}},
+      {u"685537", {u"Müller"}},
+      {u"422552", {u"Иванов"}},  // И 4, В 2, А 2, Н 5, О 5, В 2 on the Russian keypad
+      {u"34445", {u"Ёлкин"}},    // Ё on the key of Е
+      {u"222", {u"ＡＢＣ Ltd"}},
+      {u"jos\u00e9", {u"José"}},  // keyboard letters: é counts as e
+      {u"mu", {u"Müller"}},
+      {u"ив", {u"Иванов"}},
+      {u"ИГ", {}},  // Г shares the key of В, but is not the letter there
+      {u"ел", {u"Ёлкин"}},
+      {u"ａｂ", {u"ＡＢＣ Ltd"}},
+  };
+  for (const Case& c : cases) {
+    auto model = Model(true);
+    Type(*model, c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << ToUtf8(c.keys);
   }
 }
 
@@ -281,6 +339,7 @@ TEST_F(ContactListModelTest, CheckMarksAndRemovedEntries) {
 
 TEST_F(ContactListModelTest, WithoutThePinyinTableOnlyLatinNamesAreFound) {
   ASSERT_TRUE(phone_.files().DeleteFile(kTable));
+  ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyword.src"));
   directory_.Add(u"张三");
   directory_.Add(u"Zed 3");
   auto model = Model(true);
@@ -291,9 +350,9 @@ TEST_F(ContactListModelTest, WithoutThePinyinTableOnlyLatinNamesAreFound) {
 }
 
 // A file system whose opening of files waits until it is let go.
-class GatedFiles : public FileSystem {
+class GatedFiles : public test::ForwardingFileSystem {
  public:
-  explicit GatedFiles(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
   void Release() {
     std::lock_guard lock(mutex_);
     open_ = true;
@@ -302,27 +361,10 @@ class GatedFiles : public FileSystem {
   std::unique_ptr<File> Open(std::u16string_view path, OpenMode mode) override {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return open_; });
-    return inner_.Open(path, mode);
-  }
-  bool FileExists(std::u16string_view p) const override { return inner_.FileExists(p); }
-  bool DirectoryExists(std::u16string_view p) const override { return inner_.DirectoryExists(p); }
-  std::optional<DirEntry> Stat(std::u16string_view p) const override { return inner_.Stat(p); }
-  bool CreateDirectory(std::u16string_view p) override { return inner_.CreateDirectory(p); }
-  bool DeleteFile(std::u16string_view p) override { return inner_.DeleteFile(p); }
-  bool RemoveDirectory(std::u16string_view p) override { return inner_.RemoveDirectory(p); }
-  bool MoveFile(std::u16string_view a, std::u16string_view b, bool r) override {
-    return inner_.MoveFile(a, b, r);
-  }
-  bool CopyFile(std::u16string_view a, std::u16string_view b, bool f) override {
-    return inner_.CopyFile(a, b, f);
-  }
-  std::vector<DirEntry> List(std::u16string_view p) const override { return inner_.List(p); }
-  std::filesystem::path HostPath(std::u16string_view p) const override {
-    return inner_.HostPath(p);
+    return ForwardingFileSystem::Open(path, mode);
   }
 
  private:
-  FileSystem& inner_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool open_ = false;
@@ -331,7 +373,7 @@ class GatedFiles : public FileSystem {
 TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
   directory_.Add(u"Anna");
   GatedFiles gated(phone_.files());
-  ContactListModel model(&gated, kTable, kListGroupedContacts, true, true);
+  ContactListModel model(&gated, kFolder, kListGroupedContacts, true, true);
   std::atomic<int> indexed{0};
   model.SetIndexedListener([&] { ++indexed; });
   model.Fill(directory_, {}, {});
@@ -349,7 +391,8 @@ TEST_F(ContactListModelTest, EntriesWithoutKeysYetMatchNothing) {
 TEST_F(ContactListModelTest, IndexingStopsWhenTheListIsRefilledOrDestroyed) {
   for (int i = 0; i < 200; ++i) directory_.Add(u"张三李四" + ToU16(std::to_string(i)));
   GatedFiles gated(phone_.files());
-  auto model = std::make_unique<ContactListModel>(&gated, kTable, kListGroupedContacts, true, true);
+  auto model =
+      std::make_unique<ContactListModel>(&gated, kFolder, kListGroupedContacts, true, true);
   model->Fill(directory_, {}, {});
   gated.Release();
   model->Fill(directory_, {}, {});  // stops and waits for the first run

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tools/areadb/default_area_database.h"
 #include "tools/areadb/source_file.h"
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <map>
 
+#include "base/text.h"
 #include "callerid/area_file_format.h"
-#include "platform/text.h"
 
 namespace orvane::areadb {
 namespace {

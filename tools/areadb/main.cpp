@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/text.h"
+#include "base/text.h"
 #include "tools/areadb/area_sources.h"
 #include "tools/areadb/default_area_database.h"
 

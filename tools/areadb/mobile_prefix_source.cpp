@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/ascii.h"
 #include "tools/areadb/source_lines.h"
 
 namespace orvane::areadb {
@@ -12,8 +13,7 @@ constexpr std::string_view kBlockSeparator = "----------";
 constexpr uint32_t kPrefixesPerBlock = 10000;
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), orvane::IsAsciiDigit<char>);
 }
 
 class Parser {

@@ -12,7 +12,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/wav.h"
+#include "base/little_endian.h"
+#include "base/wav.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<uint8_t> ReadFile(const char* path) {
 }
 
 int16_t Sample(const uint8_t* p) {
-  return static_cast<int16_t>(p[0] | (p[1] << 8));
+  return static_cast<int16_t>(orvane::ReadLe16(p));
 }
 
 bool Loud(const uint8_t* frame, const orvane::WavFormat& f) {

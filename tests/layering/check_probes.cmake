@@ -1,0 +1,28 @@
+# Builds each probe target of PROBES ("ok:<header>:<target>" or
+# "fails:<header>:<target>") of the layer LAYER in BUILD_DIR: an "ok" probe
+# must compile, a "fails" probe must fail because its header is not found.
+set(failed 0)
+foreach(probe IN LISTS PROBES)
+  string(REPLACE ":" ";" parts "${probe}")
+  list(GET parts 0 expect)
+  list(GET parts 1 header)
+  list(GET parts 2 target)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target "${target}"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  string(REPLACE "." "\\." pattern "${header}")
+  if(expect STREQUAL "ok" AND NOT result EQUAL 0)
+    message(SEND_ERROR "${LAYER} cannot include ${header}:\n${output}")
+    set(failed 1)
+  elseif(expect STREQUAL "fails" AND result EQUAL 0)
+    message(SEND_ERROR "${LAYER} could include ${header} of a higher layer")
+    set(failed 1)
+  elseif(expect STREQUAL "fails" AND NOT output MATCHES "${pattern}: No such file|'${pattern}' file not found")
+    message(SEND_ERROR "the probe of ${header} failed for another reason:\n${output}")
+    set(failed 1)
+  else()
+    message(STATUS "${expect}: ${header}")
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "the layers are not kept")
+endif()
