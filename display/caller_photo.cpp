@@ -47,13 +47,13 @@ std::optional<LoadedPhoto> FindCallPhoto(const CallPhotoSearch& search, FileSyst
       const Rect box = Scaled(photoRect, scale);
       auto picture = contactPicture ? contactPicture(search.pictureId, box.Width(), box.Height())
                                     : std::nullopt;
-      if (picture) {
+      if (picture && !picture->pixels.empty()) {
+        // Painted stretched into its rectangle: a picture the directory
+        // fitted a pixel differently is still shown.
         LoadedPhoto photo;
         photo.rect = FitPhoto(picture->width, picture->height, box);
-        if (photo.rect.Width() == picture->width && photo.rect.Height() == picture->height) {
-          photo.picture = std::move(*picture);
-          return photo;
-        }
+        photo.picture = std::move(*picture);
+        return photo;
       }
     } else if (const auto path = FindCallerPhoto(files, search.photoFolder, search.photoName)) {
       if (auto photo = LoadPhotoFile(files, imaging, *path, photoRect, scale)) return photo;

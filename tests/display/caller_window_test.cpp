@@ -15,6 +15,7 @@
 #include "display/gif_view.h"
 #include "display/qt_bitmap.h"
 #include "display/skin_loader.h"
+#include "display/skin_pictures.h"
 #include "display/skin_region.h"
 #include "platform/contact_store.h"
 #include "base/text.h"
@@ -348,6 +349,25 @@ TEST_F(CallPhotoTest, ContactsOwnPicture) {
   // Fitted into the 60 x 60 rectangle as the contact pictures are: 60 x 40, centred.
   EXPECT_EQ(caller.Photo().rect, QRect(8, 34, 60, 40));
   EXPECT_EQ(caller.Photo().image.pixelColor(30, 20), QColor(0, 128, 255));
+}
+
+TEST_F(CallPhotoTest, ContactPictureOfAnotherSizeIsStillShown) {
+  // A directory that fits its picture a pixel differently (or not at all):
+  // the picture is kept and drawn stretched into the fitted rectangle.
+  for (const auto& [width, height] : {std::pair{61, 41}, std::pair{300, 200}}) {
+    const ContactPictureLoader loader = [&](int32_t id, int, int) -> std::optional<Bitmap> {
+      if (id != 7) return std::nullopt;
+      return FilledBitmap(width, height, 0xFF0080FF);
+    };
+    CallPhotoSearch search;
+    search.photoName = u"李四";
+    search.pictureId = 7;
+    const auto photo = FindCallPhoto(search, phone.files(), *phone.device().platform().imaging,
+                                     loader, Rect{8, 24, 68, 84}, 1);
+    ASSERT_TRUE(photo) << width;
+    EXPECT_EQ(photo->rect, Rect::FromSize(8, 34, 60, 40)) << width;
+    EXPECT_EQ(photo->picture.width, width);
+  }
 }
 
 TEST_F(CallPhotoTest, ReleasedOrNewerLoadsWin) {
