@@ -1,10 +1,10 @@
 #include "display/caller_photo.h"
 
+#include "base/log.h"
+#include "base/text.h"
 #include "callerid/contact_photos.h"
 #include "display/photo_fit.h"
 #include "display/skin_pictures.h"
-#include "base/log.h"
-#include "base/text.h"
 
 namespace orvane {
 namespace {

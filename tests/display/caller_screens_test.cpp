@@ -8,10 +8,10 @@
 
 #include <QPainter>
 
+#include "base/text.h"
 #include "display/builtin_pictures.h"
 #include "display/caller_painter.h"
 #include "display/skin_loader.h"
-#include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/display/display_fixture.h"
 
@@ -101,6 +101,14 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
                                                     std::to_string(size.height) + ".png");
       ASSERT_TRUE(shot.save(QString::fromStdString(file)));
 
+      // The window list shows the caller's texts; only a full-screen skin
+      // hides the task bar.
+      const std::u16string title = phone.windows().Text(window.handle());
+      EXPECT_NE(title.find(caller.name), std::u16string::npos);
+      EXPECT_NE(title.find(caller.description.substr(0, caller.description.find(u'\n'))),
+                std::u16string::npos);
+      EXPECT_EQ(phone.TaskBarShown(), !skin.HasFlag(kSkinFullScreen));
+
       const Rect placed = phone.windows().WindowRect(window.handle());
       const QPoint origin(placed.left, placed.top);
       // The photo where the skin puts it (unless the skin hides it).
@@ -166,6 +174,48 @@ INSTANTIATE_TEST_SUITE_P(BothScreens, CallerScreens,
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
                          });
+
+// Before platform 5.0 the default skin sits lower on the screen and the
+// standard skin's description and photo lie higher in its window.
+TEST(OlderPhoneScreens, BuiltInSkinsOnA4xPhone) {
+  for (ScreenSize size : {ScreenSize{240, 320}, ScreenSize{480, 640}}) {
+    const int scale = size.width / 240;
+    for (const SkinCase& skinCase : {SkinCase{"default", u""}, SkinCase{"standard", u"|"}}) {
+      SCOPED_TRACE(skinCase.tag + " " + std::to_string(size.width));
+      DisplayPhone phone(size, OsVersion{4, 21});
+      phone.PutPicture(std::u16string(kPhotoFolder) + u"张三.jpg", test::TestPortrait(480, 640),
+                       "JPG");
+      CallerWindow window(phone.Context(), skinCase.value, 0);
+      ASSERT_TRUE(window.Create(kNoWindow, true));
+      window.SetTexts(u"13957112345\nKestrum 研发部 经理\n浙江 杭州 中国移动", u"张三",
+                      std::nullopt);
+      CallPhotoSearch search;
+      search.photoName = u"张三";
+      window.StartPhotoLoad(search);
+      window.WaitForPhotoLoad();
+      test::Settle(60);
+      const QImage shot = phone.screen().Screenshot();
+      ASSERT_TRUE(shot.save(QString::fromStdString(
+          test::ScreenshotPath("caller-" + skinCase.tag + "-4x-" + std::to_string(size.width) +
+                               "x" + std::to_string(size.height) + ".png"))));
+      const Rect placed = phone.windows().WindowRect(window.handle());
+      const Skin& skin = *window.skin();
+      if (skinCase.value.empty()) {
+        EXPECT_EQ(placed, Rect::FromSize(35 * scale, 160 * scale, 170 * scale, 130 * scale));
+      } else {
+        EXPECT_EQ(skin.desTextRect, (Rect{6, 6, 135, 35}));
+        EXPECT_EQ(skin.photoRect, (Rect{137, 7, 217, 87}));
+      }
+      // The photo is on the screen where the skin puts it.
+      const CallerPhotoImage photo = window.Photo();
+      ASSERT_FALSE(photo.image.isNull());
+      const QPoint centre = QPoint(placed.left, placed.top) + photo.rect.center();
+      EXPECT_TRUE(Near(shot.pixelColor(centre),
+                       photo.image.pixelColor(photo.image.width() / 2, photo.image.height() / 2),
+                       40));
+    }
+  }
+}
 
 // The compact skin belongs to the area lookup window, which is no popup:
 // drawn here by the caller window's painter.

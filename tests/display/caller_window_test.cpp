@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 
+#include "base/text.h"
 #include "callerid/contact_cache.h"
 #include "display/caller_window.h"
 #include "display/gif_view.h"
@@ -18,7 +19,6 @@
 #include "display/skin_pictures.h"
 #include "display/skin_region.h"
 #include "platform/contact_store.h"
-#include "base/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace orvane {
