@@ -1,8 +1,8 @@
 // The program's settings as profile switching sees them.
 #pragma once
 
-#include "app/app_settings.h"
 #include "profiles/profiles.h"
+#include "settings/app_settings.h"
 
 namespace orvane {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_settings.h"
 #include "callerid/contact_cache.h"
+#include "settings/app_settings.h"
 
 namespace orvane {
 

@@ -1,20 +1,24 @@
-// orvane: the call manager. Opens (or creates) its phone, installs its data
-// on a first start, loads the settings and runs until it is closed.
-#include <QCoreApplication>
-#include <atomic>
-#include <cstdio>
+// orvane: the call manager. Opens (or creates) its phone, shows the phone's
+// screen with the program's main window on it, and runs until the main
+// window is closed. A second start on the same phone hands its view
+// request to the running program and ends.
+#include <QApplication>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "app/app_settings.h"
-#include "app/contact_loading.h"
+#include "app/embedded_program_data.h"
 #include "app/program_data.h"
 #include "app/qt_log_sink.h"
 #include "app/quit_on_signal.h"
 #include "base/text.h"
 #include "device/device.h"
+#include "device/screen/phone_screen.h"
 #include "imaging/qt_imaging.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/single_instance.h"
+#include "mainwindow/view_code.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -29,8 +33,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   std::filesystem::path root = orvane::device::Device::DefaultRoot();
+  std::u16string commandLine;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--device" && i + 1 < argc) {
@@ -42,14 +46,17 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg.starts_with("--")) {
       return Usage();
+    } else {
+      // The view switches are searched for anywhere in the command line.
+      commandLine += orvane::ToU16(arg) + u' ';
     }
-    // Other words are view switches, searched for in the command line later.
   }
   if (root.empty()) {
     std::cerr << "orvane: --device needs a folder\n";
     return 2;
   }
 
+  QApplication app(argc, argv);
   orvane::InstallQtLogSink();
   orvane::device::QtImaging imaging;  // the caller windows show contacts' pictures
   std::string error;
@@ -70,26 +77,49 @@ int main(int argc, char** argv) {
     std::cerr << "orvane: " << install.failed << " data files could not be installed\n";
   }
 
-  orvane::QuitOnTerminationSignals(app);
-  auto settings = std::make_unique<orvane::AppSettings>(platform);
-  // Changes may arrive while the contacts are still being read.
-  std::atomic<orvane::ContactCache*> loaded{nullptr};
-  orvane::WatchedContacts contacts =
-      orvane::LoadWatchedDeviceContacts(platform, *settings, [&loaded](const auto&) {
-        if (orvane::ContactCache* c = loaded.load()) {
-          std::cout << "orvane: contacts changed, " << c->size() << " contacts" << std::endl;
-        }
-      });
-  orvane::ContactCache* cache = contacts.cache.get();
-  loaded = cache;
-  for (const std::string& problem : {cache->storeProblem(), cache->pinyinProblem()}) {
-    if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';
-  }
-  std::cout << "orvane: " << cache->size() << " contacts" << std::endl;
-  std::cout << "orvane: running on the phone in " << device->root().string()
-            << (settings->firstStart() ? " (first start)" : "") << std::endl;
+  // The phone runs inside this process: its screen, with the program's
+  // windows on it.
+  auto screen = orvane::device::ShowPhoneFrame(*device);
+  auto windows = screen->WindowsFor(programFolder + u"Orvane.exe");
+  platform.windows = windows.get();
+  platform.shellUi = &screen->shell();
 
-  const int result = app.exec();
-  settings.reset();  // writes every setting back
+  const int viewCode = orvane::ViewCodeFromCommandLine(commandLine);
+  const orvane::Handshake handshake = orvane::SingleInstanceHandshake(
+      platform, viewCode,
+      [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  if (handshake.result != orvane::HandshakeResult::First) {
+    if (handshake.result == orvane::HandshakeResult::Forwarded) {
+      std::cout << "orvane: already running on the phone in " << device->root().string()
+                << "; the request went to it" << std::endl;
+    } else {
+      std::cerr << "orvane: another orvane holds the phone in " << device->root().string()
+                << " but cannot be reached\n";
+    }
+    return 0;
+  }
+
+  int result = 0;
+  {
+    orvane::MainWindow main(platform);
+    if (!main.Create()) {
+      std::cerr << "orvane: the main window cannot be created\n";
+      result = 1;
+    } else {
+      std::cout << "orvane: running on the phone in " << device->root().string()
+                << (main.settings().firstStart() ? " (first start)" : "") << std::endl;
+      // A termination signal closes the main window as its Exit command does.
+      orvane::QuitOnTerminationSignals(app,
+                                       [&] { platform.windows->DestroyWindow(main.window()); });
+      if (main.settings().StartHide) main.Hide();
+      if (viewCode != orvane::kViewMain) {
+        platform.windows->Post(main.window(), orvane::kShowViewMessage,
+                               static_cast<uint64_t>(viewCode), 0);
+      }
+      result = platform.windows->RunMessageLoop();
+    }
+  }
+  windows.reset();
+  screen.reset();
   return result;
 }

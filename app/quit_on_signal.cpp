@@ -19,13 +19,17 @@ void OnSignal(int) {
 
 }  // namespace
 
-void QuitOnTerminationSignals(QCoreApplication& app) {
+void QuitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, quit = std::move(quit)] {
     char byte;
     [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &byte, 1);
-    app.quit();
+    if (quit) {
+      quit();
+    } else {
+      app.quit();
+    }
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -1,8 +1,8 @@
 // Registry and settings costs: start-up reads all 37 settings values and
 // every save writes them back.
 #include <benchmark/benchmark.h>
-#include "app/app_settings.h"
 #include "bench/bench_phone.h"
+#include "settings/app_settings.h"
 
 namespace {
 

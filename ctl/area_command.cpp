@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/embedded_program_data.h"
 #include "app/program_data.h"
 #include "base/text.h"
@@ -14,6 +13,7 @@
 #include "ctl/ctl_commands.h"
 #include "platform/shell.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace orvane::ctl {
 namespace {

@@ -2,12 +2,12 @@
 #include <bit>
 #include <ostream>
 
-#include "app/app_settings.h"
 #include "app/contact_loading.h"
 #include "app/program_data.h"
 #include "base/text.h"
 #include "callerid/pinyin_table.h"
 #include "ctl/ctl_commands.h"
+#include "settings/app_settings.h"
 #include "ui/contact_list_model.h"
 
 namespace orvane::ctl {

@@ -4,7 +4,6 @@
 #include <optional>
 #include <ostream>
 
-#include "app/app_settings.h"
 #include "app/contact_loading.h"
 #include "base/text.h"
 #include "ctl/ctl_commands.h"
@@ -12,6 +11,7 @@
 #include "firewall/rule_store.h"
 #include "profiles/profiles.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace orvane::ctl {
 namespace {
@@ -128,13 +128,11 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
     match.rawNumber = number;
     const int kind = store.ClassifyNumber(&number, &match);
     out << line << "\n  cleaned: " << ToUtf8(number)
-        << "\n  rule:    " << DescribeRule(store, match.rule) << "\n  kind:    " << kind << " ("
+        << "\n  rule:    " << DescribeDecidingRule(match.rule) << "\n  kind:    " << kind << " ("
         << KindText(kind) << ")\n  caller:  ";
-    if (match.contact != nullptr) {
+    if (match.contact) {
       out << "contact \"" << ToUtf8(match.contact->name) << "\" (id " << match.contact->id << ")";
-      if (match.contact->group != nullptr) {
-        out << ", in " << DescribeRule(store, match.contact->group);
-      }
+      if (match.contact->group) out << ", in " << DescribeDecidingRule(*match.contact->group);
     } else if (match.name.empty()) {
       out << "not looked up (the rule acts on the call at once)";
     } else {

@@ -1,10 +1,10 @@
 #include <iostream>
 #include <ostream>
 
-#include "app/app_settings.h"
 #include "base/text.h"
 #include "callerid/number_rules.h"
 #include "ctl/ctl_commands.h"
+#include "settings/app_settings.h"
 
 namespace orvane::ctl {
 

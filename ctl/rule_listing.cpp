@@ -103,22 +103,6 @@ void PrintActions(std::ostream& out, const ActionSlots& slots, const std::string
   }
 }
 
-std::string DescribeRule(const RuleStore& store, const Rule* rule) {
-  if (rule == nullptr) return "none";
-  if (rule == &store.unknownRule()) return "Unknown rule";
-  if (rule == &store.contactRule()) return "Contact rule";
-  if (rule == &store.blacklist()) return "blacklist " + Quoted(rule->name());
-  for (size_t i = 0; i < store.numberRules().size(); ++i) {
-    if (store.numberRules()[i].get() == rule) {
-      return "number rule " + std::to_string(i + 1) + ' ' + Quoted(rule->name());
-    }
-  }
-  for (const auto& group : store.groupRules()) {
-    if (group.get() == rule) return "group rule " + Quoted(rule->name());
-  }
-  return "?";
-}
-
 void PrintRules(std::ostream& out, const RuleStore& store) {
   out << "symbol: " << store.iconIndex() << "\n\n";
   out << "Unknown rule (callers who are no contacts):\n";

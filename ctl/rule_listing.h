@@ -11,8 +11,6 @@ namespace orvane::ctl {
 
 // One line for a present slot: "phone action: hang up", "ring type: vibrate".
 std::string DescribeSlot(int index, const std::u16string& text);
-// The rule a match names: "number rule 2 \"Mobile\"", "blacklist", "Unknown rule"...
-std::string DescribeRule(const RuleStore& store, const Rule* rule);
 // The whole store, section by section.
 void PrintRules(std::ostream& out, const RuleStore& store);
 // Each present slot on a line of its own, indented; "no actions" for none.

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/app_settings.h"
 #include "base/text.h"
 #include "ctl/ctl_commands.h"
 #include "profiles/profiles.h"
 #include "profiles/schedule_file.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace orvane::ctl {
 namespace {

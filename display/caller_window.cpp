@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "callerid/contact_cache.h"
 #include "display/caller_view.h"
 #include "display/gif_view.h"

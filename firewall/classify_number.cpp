@@ -1,6 +1,7 @@
 // Which rule applies to a caller: the number rules in order, then the
 // Unknown rule for unusable numbers, the blacklist by number ending, and the
 // caller's contact group, the Contact rule or the Unknown rule.
+#include "base/text.h"
 #include "callerid/number_rules.h"
 #include "firewall/rule_condition.h"
 #include "firewall/rule_store.h"
@@ -9,63 +10,113 @@
 namespace orvane {
 namespace {
 
-void Apply(CallMatch* match, const Rule& rule, int kind) {
-  match->actions = &rule.slots;
-  match->rule = &rule;
+void Apply(CallMatch* match, const Rule& rule, RuleKind which, int index, int kind) {
+  match->actions = rule.slots;
+  match->rule = DecidingRule{which, index, rule.name()};
   match->kind = kind;
 }
 
 }  // namespace
 
+std::optional<DecidingRule> RuleStore::DescribeGroup(const GroupRule* group) const {
+  if (group == nullptr) return std::nullopt;
+  if (group == &blacklist_) return DecidingRule{RuleKind::Blacklist, -1, group->name()};
+  for (size_t i = 0; i < groupRules_.size(); ++i) {
+    if (groupRules_[i].get() == group) {
+      return DecidingRule{RuleKind::GroupRule, static_cast<int>(i), group->name()};
+    }
+  }
+  return std::nullopt;
+}
+
+MatchedContact RuleStore::CopyContact(const Contact& contact) const {
+  MatchedContact copy;
+  copy.id = contact.id;
+  copy.name = contact.name;
+  copy.company = contact.company;
+  copy.department = contact.department;
+  copy.jobTitle = contact.jobTitle;
+  copy.pictureId = contact.pictureId;
+  copy.flags = contact.flags;
+  if (contact.ring != nullptr) copy.ringSound = contact.ring->sound;
+  copy.group = DescribeGroup(contact.group);
+  return copy;
+}
+
 int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
+  // The directory's lock first, then the store's: the order linking takes.
+  std::unique_lock<std::recursive_mutex> contactsLock;
+  if (directory_ != nullptr) contactsLock = std::unique_lock(directory_->Lock());
+  std::shared_lock lock(mutex_);
   const int length = CleanNumber(number);
   // Nothing of an earlier call may survive into this one.
-  match->actions = nullptr;
-  match->rule = nullptr;
+  match->actions.reset();
+  match->rule = {};
   match->name.clear();
-  match->contact = nullptr;
+  match->contact.reset();
   match->kind = 0;
 
-  for (const auto& rule : numberRules_) {
-    if (rule->enabled != 0 && NumberRuleMatches(*rule, *number)) {
-      Apply(match, *rule, kMatchNumberRule);
+  for (size_t i = 0; i < numberRules_.size(); ++i) {
+    const NumberRule& rule = *numberRules_[i];
+    if (rule.enabled != 0 && NumberRuleMatches(rule, *number)) {
+      Apply(match, rule, RuleKind::NumberRule, static_cast<int>(i), kMatchNumberRule);
       break;
     }
   }
-  if (match->actions == nullptr) {
+  if (!match->actions) {
     if (length <= 2) {  // withheld or otherwise unusable
       match->name = LoadString(kStrUnknownCaller);
-      Apply(match, unknownRule_, kMatchDefault);
+      Apply(match, unknownRule_, RuleKind::UnknownRule, -1, kMatchDefault);
       return match->kind;
     }
     if (blacklist_.enabled != 0) {
       for (const ListedNumber& listed : blacklist_.numbers) {
         if (listed.length() <= length && number->ends_with(listed.number)) {
-          Apply(match, blacklist_, kMatchGroup);
+          Apply(match, blacklist_, RuleKind::Blacklist, -1, kMatchGroup);
           break;
         }
       }
     }
   }
   // A phone action runs at once: the caller is not looked up.
-  if (match->actions != nullptr && match->actions->Has(kSlotPhoneAction)) return match->kind;
+  if (match->actions && match->actions->Has(kSlotPhoneAction)) return match->kind;
 
   Contact* contact =
       directory_ != nullptr ? directory_->FindContactByNumber(*number, length) : nullptr;
   if (contact == nullptr) {
     match->name = LoadString(kStrUnknownCaller);
-    if (match->actions == nullptr) Apply(match, unknownRule_, kMatchDefault);
+    if (!match->actions) Apply(match, unknownRule_, RuleKind::UnknownRule, -1, kMatchDefault);
     return match->kind;
   }
   match->name = contact->name;
-  match->contact = contact;
-  if (match->actions != nullptr) return match->kind;
-  if (contact->group != nullptr && contact->group->enabled != 0) {
-    Apply(match, *contact->group, kMatchGroup);
+  match->contact = CopyContact(*contact);
+  if (match->actions) return match->kind;
+  const std::optional<DecidingRule> group = match->contact->group;
+  if (group && contact->group->enabled != 0) {
+    Apply(match, *contact->group, group->kind, group->index, kMatchGroup);
   } else {
-    Apply(match, contactRule_, kMatchDefault);
+    Apply(match, contactRule_, RuleKind::ContactRule, -1, kMatchDefault);
   }
   return match->kind;
+}
+
+std::string DescribeDecidingRule(const DecidingRule& rule) {
+  const std::string name = "\"" + ToUtf8(rule.name) + "\"";
+  switch (rule.kind) {
+    case RuleKind::None:
+      return "none";
+    case RuleKind::NumberRule:
+      return "number rule " + std::to_string(rule.index + 1) + " " + name;
+    case RuleKind::UnknownRule:
+      return "Unknown rule";
+    case RuleKind::ContactRule:
+      return "Contact rule";
+    case RuleKind::Blacklist:
+      return "blacklist " + name;
+    case RuleKind::GroupRule:
+      return "group rule " + name;
+  }
+  return "none";
 }
 
 }  // namespace orvane

@@ -47,7 +47,7 @@ class ContactIndex {
 
 void RuleStore::LinkContacts(bool full) {
   if (directory_ == nullptr) return;
-  std::lock_guard lock(directory_->Lock());
+  const EditLock lock(*this);
   const ContactIndex contacts(*directory_);
   if (full) {
     for (Contact* c : contacts.all()) {

@@ -91,6 +91,7 @@ bool RuleStore::CountEntry() {
 }
 
 int RuleStore::LoadRules(std::u16string_view path) {
+  const EditLock lock(*this);
   DropContactLinks();
   ResetToDefaults();
   path_ = path;

@@ -72,6 +72,7 @@ void RuleStore::WriteRingLines(Utf16TextWriter& out) {
 }
 
 int RuleStore::SaveRules(std::u16string_view path, int iconIndex) {
+  const EditLock lock(*this);
   const std::u16string target(path.empty() ? std::u16string_view(path_) : path);
   if (target.empty()) return 0;
   if (unreadFile_ && EqualsIgnoreCase(target, path_)) {

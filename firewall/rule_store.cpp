@@ -35,6 +35,11 @@ void RuleStore::ResetToDefaults() {
   linked_ = false;
 }
 
+RuleStore::EditLock::EditLock(const RuleStore& store) {
+  if (store.directory_ != nullptr) contacts_ = std::unique_lock(store.directory_->Lock());
+  rules_ = std::unique_lock(store.mutex_);
+}
+
 void RuleStore::DropContactLinks() {
   if (!directory_) return;
   std::lock_guard lock(directory_->Lock());

@@ -5,13 +5,17 @@
 // ("ringlyn.ini" or a profile), and attached to the contacts of the contact
 // directory: each contact may point at its group rule and its ring tone.
 //
-// The store has no lock of its own; changes of contact links are made under
-// the directory's lock.
+// The store is read by the call road on the telephony and radio threads
+// while the UI thread may reload or edit it: ClassifyNumber takes the
+// store's lock for reading, and every change takes it for writing through
+// Lock() (the editors hold it while they change rules). Where both locks are
+// needed the directory's lock is taken first.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,8 +102,9 @@ class RuleStore : public ContactLinker {
   uint16_t iconIndex() const { return iconIndex_; }
   void SetIconIndex(uint16_t index) { iconIndex_ = index; }
 
-  // The editors' operations. Added rules go to the end of their list; the
-  // order of the number rules is the order in which they are tried.
+  // The editors' operations, made under an EditLock. Added rules go to the
+  // end of their list; the order of the number rules is the order in which
+  // they are tried.
   NumberRule& AddNumberRule();
   bool RemoveNumberRule(size_t index);
   bool MoveNumberRule(size_t index, bool up);
@@ -132,7 +137,23 @@ class RuleStore : public ContactLinker {
   // in place. Returns the kind (kMatchNumberRule, kMatchGroup, kMatchDefault).
   int ClassifyNumber(std::u16string* number, CallMatch* match) const;
 
+  // Held by whoever changes the store's rules while calls may be
+  // classified: the directory's lock, then the store's lock for writing.
+  // LoadRules, LinkContacts and SaveRules take them themselves.
+  class EditLock {
+   public:
+    explicit EditLock(const RuleStore& store);
+    EditLock(const EditLock&) = delete;
+    EditLock& operator=(const EditLock&) = delete;
+
+   private:
+    std::unique_lock<std::recursive_mutex> contacts_;
+    std::unique_lock<std::shared_mutex> rules_;
+  };
+
  private:
+  std::optional<DecidingRule> DescribeGroup(const GroupRule* group) const;
+  MatchedContact CopyContact(const Contact& contact) const;
   void ResetToDefaults();
   // The defaults a file that cannot be read leaves: the random skin for
   // unknown callers and contacts.
@@ -166,6 +187,7 @@ class RuleStore : public ContactLinker {
   size_t rulesRead_ = 0;
   size_t entriesRead_ = 0;
   bool overLimit_ = false;
+  mutable std::shared_mutex mutex_;
 };
 
 }  // namespace orvane

@@ -24,7 +24,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "base/text.h"
 #include "bench/bench_phone.h"
 #include "device/screen/phone_screen.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "display/caller_window.h"
 #include "display/phone_call_windows.h"
 #include "display/skin_environment.h"

@@ -114,8 +114,26 @@ class ClassifyTest : public ::testing::Test {
   RuleStore store_{phone_.files(), &directory_};
 };
 
+// The store's rule that a match names.
+const Rule& RuleOf(const RuleStore& store, const DecidingRule& rule) {
+  switch (rule.kind) {
+    case RuleKind::NumberRule:
+      return *store.numberRules().at(static_cast<size_t>(rule.index));
+    case RuleKind::GroupRule:
+      return *store.groupRules().at(static_cast<size_t>(rule.index));
+    case RuleKind::Blacklist:
+      return store.blacklist();
+    case RuleKind::ContactRule:
+      return store.contactRule();
+    case RuleKind::UnknownRule:
+    case RuleKind::None:
+      return store.unknownRule();
+  }
+  return store.unknownRule();
+}
+
 std::string RuleName(const CallMatch& m) {
-  return m.rule ? ToUtf8(m.rule->name()) : "<none>";
+  return m.rule.kind != RuleKind::None ? ToUtf8(m.rule.name) : "<none>";
 }
 
 TEST_F(ClassifyTest, TheRuleKindNameAndContactOfEachCaller) {
@@ -186,10 +204,10 @@ TEST_F(ClassifyTest, TheRuleKindNameAndContactOfEachCaller) {
     EXPECT_EQ(kind, c.kind) << c.why;
     EXPECT_EQ(match.kind, c.kind) << c.why;
     EXPECT_EQ(RuleName(match), c.rule) << c.why;
-    ASSERT_NE(match.actions, nullptr) << c.why;
-    EXPECT_EQ(match.actions, &match.rule->slots) << c.why;
+    ASSERT_TRUE(match.actions) << c.why;
+    EXPECT_EQ(*match.actions, RuleOf(store, match.rule).slots) << c.why;
     EXPECT_EQ(ToUtf8(match.name), c.name) << c.why;
-    EXPECT_EQ(match.contact != nullptr, c.name != unknown && !c.name.empty()) << c.why;
+    EXPECT_EQ(match.contact.has_value(), c.name != unknown && !c.name.empty()) << c.why;
     EXPECT_EQ(ToUtf8(number), c.cleaned) << c.why;
   }
   store_.LinkContacts(true);  // the cases' stores linked the contacts to themselves
@@ -199,10 +217,10 @@ TEST_F(ClassifyTest, NothingOfTheLastCallSurvivesIntoTheNext) {
   CallMatch match;
   std::u16string boris = u"057188881234";
   ASSERT_EQ(store_.ClassifyNumber(&boris, &match), kMatchGroup);
-  ASSERT_NE(match.contact, nullptr);
+  ASSERT_TRUE(match.contact);
   std::u16string service = u"10658888";
   ASSERT_EQ(store_.ClassifyNumber(&service, &match), kMatchNumberRule);
-  EXPECT_EQ(match.contact, nullptr);
+  EXPECT_FALSE(match.contact);
   EXPECT_TRUE(match.name.empty());
 }
 
@@ -213,8 +231,8 @@ TEST_F(ClassifyTest, WithoutADirectoryNobodyIsAContact) {
   std::u16string number = u"057188881234";
   CallMatch match;
   EXPECT_EQ(alone.ClassifyNumber(&number, &match), kMatchDefault);
-  EXPECT_EQ(match.rule, &alone.unknownRule());
-  EXPECT_EQ(match.contact, nullptr);
+  EXPECT_EQ(match.rule.kind, RuleKind::UnknownRule);
+  EXPECT_FALSE(match.contact);
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ TEST_F(ContactCacheLinksTest, GroupAndRingFollowARecreatedContact) {
   std::u16string number = u"+8613912345678";
   CallMatch match;
   EXPECT_EQ(store.ClassifyNumber(&number, &match), 2);
-  ASSERT_NE(match.contact, nullptr);
+  ASSERT_TRUE(match.contact);
   EXPECT_EQ(match.contact->id, first);
-  EXPECT_EQ(match.rule, store.groupRules()[0].get());
-  ASSERT_NE(match.contact->ring, nullptr);
+  EXPECT_EQ(match.rule, (DecidingRule{RuleKind::GroupRule, 0, u"Friends"}));
+  EXPECT_EQ(match.contact->ringSound, u"\\Windows\\Alarm.wav");
 
   ASSERT_EQ(store.SaveRules(), 1);
   std::u16string text = SavedText();

@@ -1,10 +1,10 @@
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "app/password_hash.h"
 #include "base/text.h"
 #include "resources/string_table.h"
+#include "settings/password_hash.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {

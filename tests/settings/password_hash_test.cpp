@@ -1,4 +1,4 @@
-#include "app/password_hash.h"
+#include "settings/password_hash.h"
 
 #include <gtest/gtest.h>
 

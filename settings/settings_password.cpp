@@ -1,9 +1,9 @@
 // The settings lock of AppSettings, in a file of its own: only a program
 // that opens the settings for writing hashes passwords, so orvanectl, which
 // reads the settings, does not load the crypto library.
-#include "app/app_settings.h"
-#include "app/password_hash.h"
 #include "base/log.h"
+#include "settings/app_settings.h"
+#include "settings/password_hash.h"
 
 namespace orvane {
 

@@ -1,0 +1,220 @@
+// MainWindow: the program's one top-level window ("Ringlyn") and the owner
+// of every long-lived object of the program: settings, the telephony line
+// monitor and radio interface, the rule store and profiles, the contact
+// cache, the SMS sender, the call logs, the schedule queue and the two
+// start-up workers. Its window procedure is the program's message table:
+// commands from the soft-key menus and the tray, requests of a second start
+// of the program, timers, and the call road's window work, which the
+// telephony and radio threads hand to the UI thread by posting.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_profile_settings.h"
+#include "callerid/area_database.h"
+#include "callerid/contact_cache.h"
+#include "calllog/call_log_access.h"
+#include "firewall/rule_store.h"
+#include "firewall/sms_sender.h"
+#include "firewall/sound_file_scan.h"
+#include "mainwindow/main_window_ids.h"
+#include "mainwindow/recorded_caller_display.h"
+#include "platform/platform.h"
+#include "profiles/profiles.h"
+#include "profiles/schedule_actions.h"
+#include "profiles/time_event_queue.h"
+#include "settings/app_settings.h"
+#include "telephony/call_actions.h"
+#include "telephony/call_modes.h"
+#include "telephony/call_tracking.h"
+#include "telephony/in_call_alerts.h"
+#include "telephony/line_monitor.h"
+#include "telephony/radio_interface.h"
+#include "telephony/sound_player.h"
+
+namespace orvane {
+
+class ContactDatabaseWatch;
+class MainContent;
+
+struct MainWindowOptions {
+  // The radio sequences' time limits (a test shortens them).
+  RadioWaits radioWaits;
+};
+
+class MainWindow : public LineMonitorHost,
+                   public CallActionsHost,
+                   public RadioListener,
+                   public ScheduleActions,
+                   public DatabaseNotificationTarget {
+ public:
+  explicit MainWindow(const Platform& platform, MainWindowOptions options = {});
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window on the phone's screen (class and title "Ringlyn",
+  // the work area), which builds everything else in order. False when the
+  // window could not be made.
+  bool Create();
+  WindowHandle window() const { return window_; }
+
+  void Show();
+  void Hide();
+
+  // --- For the program's start and for checks of a running program.
+  AppSettings& settings() { return *settings_; }
+  AreaDatabase& areas() { return areas_; }
+  RuleStore* rules() { return rules_.get(); }
+  ContactCache* contacts() { return contacts_.get(); }
+  CallActions* actions() { return actions_.load(); }
+  CallLogAccess* callLog() { return callLog_.get(); }
+  TimeEventQueue* schedule() { return schedule_.get(); }
+  const RecordedCallerDisplay& display() const { return display_; }
+  const RingSoundList& ringSounds() const { return ringSounds_; }
+  CallMode callMode() const { return modes_ ? modes_->mode() : CallMode::Normal; }
+  size_t openLines() const { return lines_.size(); }
+  bool radioPresent() const { return radio_ != nullptr; }
+  bool contactsLoaded() const { return contactsLoaded_; }
+  bool startupDone() const { return startupDone_; }
+  bool trayIconAdded() const { return trayAdded_; }
+  // The title of the current mode: the mode's name, or the profile's.
+  std::u16string ModeTitle() const;
+  // The file names (without ".ini") of the profiles, as the menus list them.
+  const std::vector<std::u16string>& profileItems() const { return profileItems_; }
+  const MainContent* content() const { return content_; }
+  MenuHandle mainMenu() const { return mainMenu_; }
+  MenuHandle profileMenu() const { return profileMenu_; }
+  MenuHandle trayMenu() const { return trayMenu_; }
+
+  // --- LineMonitorHost (telephony callback thread / UI thread)
+  CallMode CurrentCallMode() const override { return callMode(); }
+  void HandleCallerNumber(std::u16string_view number, CallHandle call) override;
+  void StartInCallAlerts(bool outgoing) override;
+  void StopMinuteAlert() override;
+  void HideIncomingCall() override;
+  void StartPostCallTimer() override;
+  void ShowRejectedTrayIcon() override;
+  void SetSmsGate(bool open) override;
+  void SwitchDisplayOff() override;
+  std::u16string AreaText(std::u16string_view number) override;
+  void ApplyPendingScheduleChange() override;
+  std::optional<ActionSlots> LastCallSlots() override;
+  void AddMissedCallReminder() override;
+  void OpenMissedCallHistory() override;
+
+  // --- CallActionsHost
+  void RefreshHistoryWindow() override;
+
+  // --- RadioListener (radio thread)
+  void OnCallerId(std::u16string_view number) override;
+  void OnRing() override;
+
+  // --- ScheduleActions (schedule worker thread): kept as the pending
+  // change and applied on the UI thread.
+  void SetCallMode(CallMode mode) override;
+  void SwitchProfile(std::u16string_view path) override;
+  void SetUnavailableMode(UnavailableMode mode) override;
+
+  // --- The phone's call log changed (notification thread).
+  void OnDatabaseNotification(const DatabaseNotification& notification) override;
+  void OnNotificationsLost(uint32_t) override {}
+
+ private:
+  int64_t Procedure(const Message& message);
+  bool OnCreate();
+  void OnDestroy();
+  void OnCommand(uint32_t command);
+  void OnTimer(uint32_t id);
+  void OnShowView(int code);
+  void OnTray(int64_t mouseMessage);
+  void OnCallRoad(CallRoadRequest request, int64_t lParam);
+  void OnInitMenuPopup(MenuHandle menu);
+  void Post(CallRoadRequest request, int64_t lParam = 0);
+
+  void OpenLines();
+  void CloseLines();
+  void RunStartupWorker();
+  void RunLoadWorker();
+  bool Stopping();
+  void ScanRingSounds();
+
+  // Menus, tray and title (main_window_menus.cpp).
+  void BuildMenus();
+  void DestroyMenus();
+  void RebuildProfileItems(MenuHandle profileMenu, size_t firstItem);
+  void SetMenuChecks(MenuHandle menu);
+  void RefreshTray(bool rejected = false);
+  void RemoveTray();
+  void RefreshModeTitle();
+  void ShowTrayMenu();
+  void ChangeCallMode(CallMode mode);
+  void ChangeUnavailableMode(UnavailableMode mode);
+  void SwitchProfileNow(std::u16string_view path);
+  bool OpenCallHistory(bool takeOver);
+  void ShowLastCall();
+  void NoDialogYet(uint32_t command, const char* what);
+
+  Platform platform_;
+  MainWindowOptions options_;
+  std::unique_ptr<AppSettings> settings_;
+  std::unique_ptr<AppProfileSettings> profileSettings_;
+  AreaDatabase areas_;
+  CallTracking tracking_;
+  std::shared_ptr<Event> lineReply_;
+  std::unique_ptr<CallModes> modes_;
+  std::unique_ptr<TimeEventQueue> schedule_;
+  SoundPlayer player_;
+  InCallAlerts alerts_;
+  RecordedCallerDisplay display_;
+  RingSoundList ringSounds_;
+  SharedNumberVoice voice_;
+
+  WindowHandle window_ = kNoWindow;
+  MainContent* content_ = nullptr;  // owned by the window system
+  std::unique_ptr<RadioInterface> radio_;
+  std::unique_ptr<LineMonitor> lineMonitor_;
+  std::unique_ptr<TelephonySession> telephony_;
+  std::vector<LineHandle> lines_;
+  std::unique_ptr<RuleStore> rules_;
+  std::unique_ptr<Profiles> profiles_;
+  std::unique_ptr<ContactCache> contacts_;
+  std::unique_ptr<ContactDatabaseWatch> contactWatch_;
+  std::unique_ptr<SmsSender> sms_;
+  std::unique_ptr<CallLogAccess> callLog_;
+  std::unique_ptr<RecordDatabase> callLogWatch_;
+  std::unique_ptr<CallActions> ownedActions_;
+  std::atomic<CallActions*> actions_{nullptr};
+
+  std::shared_ptr<Event> loadStop_;
+  std::thread loadWorker_;
+  std::thread startupWorker_;
+  std::atomic<bool> contactsLoaded_{false};
+  std::atomic<bool> startupDone_{false};
+
+  // Menus: the menu bar's main menu (its profile and mode sub-menus) and
+  // the tray pop-up.
+  WindowHandle menuBar_ = kNoWindow;
+  MenuHandle mainMenu_ = 0;
+  MenuHandle profileMenu_ = 0;
+  MenuHandle trayMenu_ = 0;
+  MenuHandle trayProfileMenu_ = 0;
+  std::vector<std::u16string> profileItems_;
+  bool trayAdded_ = false;
+  bool trayMenuOpen_ = false;
+  bool exitSuppressed_ = false;
+
+  // The schedule's change waiting for the UI thread.
+  std::mutex pendingMutex_;
+  std::optional<CallMode> pendingMode_;
+  std::optional<std::u16string> pendingProfile_;
+  std::optional<UnavailableMode> pendingUnavailable_;
+};
+
+}  // namespace orvane

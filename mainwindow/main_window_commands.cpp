@@ -1,0 +1,116 @@
+// The main window's commands, from the soft-key menus, the tray pop-up and
+// other windows.
+#include "base/log.h"
+#include "mainwindow/main_window.h"
+#include "profiles/profiles.h"
+
+namespace orvane {
+
+void MainWindow::OnCommand(uint32_t command) {
+  switch (command) {
+    case kCmdOk:
+      Hide();
+      return;
+    case kCmdExit:
+      if (!exitSuppressed_) platform_.windows->DestroyWindow(window_);
+      return;
+    case kCmdMinimise:
+      if (platform_.windows->IsVisible(window_)) {
+        Hide();
+      } else {
+        Show();
+      }
+      return;
+    case kCmdExpand:
+      Show();
+      return;
+    case kCmdCallHistory:
+      OpenCallHistory(false);
+      Show();
+      return;
+    case kCmdLastCall:
+      ShowLastCall();
+      return;
+    case kCmdContacts:
+      OnShowView(2);
+      return;
+    case kCmdDefaultProfile:
+      SwitchProfileNow(MainDataFile(settings_->programFolder()));
+      return;
+    case kCmdModeNormal:
+      ChangeCallMode(CallMode::Normal);
+      return;
+    case kCmdModeRejectAll:
+      ChangeCallMode(CallMode::RejectAll);
+      return;
+    case kCmdModeAllSilent:
+      ChangeCallMode(CallMode::AllSilent);
+      return;
+    case kCmdModeFlight:
+      ChangeCallMode(CallMode::Flight);
+      return;
+    case kCmdModeSuperFlight:
+      ChangeCallMode(CallMode::SuperFlight);
+      return;
+    case kCmdUnavailableBusy:
+      ChangeUnavailableMode(UnavailableMode::Busy);
+      return;
+    case kCmdUnavailableNotExist:
+      ChangeUnavailableMode(UnavailableMode::NotExist);
+      return;
+    case kCmdUnavailableSwitchedOff:
+      ChangeUnavailableMode(UnavailableMode::SwitchedOff);
+      return;
+    case kCmdAbout:
+      NoDialogYet(command, "the about box");
+      return;
+    case kCmdSettings:
+      NoDialogYet(command, "the options");
+      return;
+    case kCmdAddRule:
+    case kCmdEditRule:
+    case kCmdAddGroupRule:
+    case kCmdDeleteRule:
+    case kCmdEditAction:
+    case kCmdRuleUp:
+    case kCmdRuleDown:
+    case kCmdImportCategories:
+    case kCmdDeleteAllGroups:
+    case kCmdEditBlacklist:
+    case kCmdAddGroup:
+      NoDialogYet(command, "the rule editor");
+      return;
+    case kCmdDescription:
+      NoDialogYet(command, "the description");
+      return;
+    case kCmdSignals:
+      NoDialogYet(command, "the alerts settings");
+      return;
+    case kCmdSaveAs:
+    case kCmdManageProfiles:
+      NoDialogYet(command, "the profile manager");
+      return;
+    case kCmdSetPassword:
+      NoDialogYet(command, "the password setting");
+      return;
+    case kCmdFakeCall:
+      NoDialogYet(command, "the fake call");
+      return;
+    case kCmdSchedule:
+      NoDialogYet(command, "the schedule editor");
+      return;
+    case kCmdUnavailabilitySettings:
+      NoDialogYet(command, "the unavailability settings");
+      return;
+    default:
+      break;
+  }
+  if (command >= kCmdFirstProfile && command < kCmdFirstProfile + profileItems_.size()) {
+    SwitchProfileNow(
+        ProfilePath(settings_->programFolder(), profileItems_[command - kCmdFirstProfile]));
+    return;
+  }
+  LogDebug("orvane.app", "command " + std::to_string(command) + " is not one of the program's");
+}
+
+}  // namespace orvane

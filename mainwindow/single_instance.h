@@ -1,0 +1,32 @@
+// One program per phone: the first start holds the named mutex "Ringlyn";
+// a later start finds the running program's window (class "Ringlyn") and
+// hands it its view request instead of starting again.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace orvane {
+
+inline constexpr char16_t kMainWindowClass[] = u"Ringlyn";
+
+enum class HandshakeResult {
+  First,      // no other instance: this one runs; the mutex is held
+  Forwarded,  // the running instance got the view request
+  Failed,     // neither a new mutex nor the running instance's window
+};
+
+struct Handshake {
+  HandshakeResult result = HandshakeResult::Failed;
+  // Held for the life of the first instance.
+  std::shared_ptr<NamedMutex> mutex;
+};
+
+// Up to five attempts; between the two looks for the running window of an
+// attempt, sleep(500) runs (the first instance may still be creating it).
+Handshake SingleInstanceHandshake(const Platform& platform, int viewCode,
+                                  const std::function<void(int ms)>& sleep);
+
+}  // namespace orvane

@@ -1,0 +1,66 @@
+// What the program knows about the call in progress, shared by the
+// telephony line monitor (its callback thread), the radio path (the radio
+// layer's thread) and the main window (UI thread). Every field is a single
+// atomic value, except the list of dropped calls, which has its own lock.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/telephony.h"
+#include "platform/window_system.h"
+
+namespace orvane {
+
+// CallDirection values: the media mode of a voice call for an outgoing
+// call, 0xFFFF for an incoming one.
+inline constexpr uint32_t kDirectionNone = 0;
+inline constexpr uint32_t kDirectionOutgoing = kMediaModeInteractiveVoice;
+inline constexpr uint32_t kDirectionIncoming = 0xFFFF;
+
+// The calls the program took over and dropped; each at most once.
+class RejectedCallList {
+ public:
+  // False when the call was in the list already.
+  bool Add(CallHandle call) {
+    std::lock_guard lock(mutex_);
+    if (std::find(calls_.begin(), calls_.end(), call) != calls_.end()) return false;
+    calls_.push_back(call);
+    return true;
+  }
+  bool Contains(CallHandle call) const {
+    std::lock_guard lock(mutex_);
+    return std::find(calls_.begin(), calls_.end(), call) != calls_.end();
+  }
+  // False when the call was not in the list.
+  bool Remove(CallHandle call) {
+    std::lock_guard lock(mutex_);
+    return std::erase(calls_, call) > 0;
+  }
+  size_t size() const {
+    std::lock_guard lock(mutex_);
+    return calls_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<CallHandle> calls_;
+};
+
+struct CallTracking {
+  std::atomic<uint32_t> direction{kDirectionNone};
+  // The foreground window whose title shows an outgoing call's area.
+  std::atomic<WindowHandle> titleWindow{kNoWindow};
+  RejectedCallList rejected;
+  // Set once a path acted on the call; keeps the other from acting again.
+  std::atomic<bool> handled{false};
+  // Still set at the post-call step: the incoming call was missed.
+  std::atomic<bool> unanswered{false};
+  std::atomic<bool> lastCallMissed{false};
+  std::atomic<bool> ringPreviewPlaying{false};
+};
+
+}  // namespace orvane
