@@ -99,18 +99,32 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A termination signal closes the main window as its Exit command does
+  // (handled in the message loop, so a signal during start-up waits for it).
+  std::function<void()> close;
+  orvane::QuitOnTerminationSignals(app, [&] {
+    if (close) close();
+  });
   int result = 0;
   {
-    orvane::MainWindow main(platform);
+    orvane::MainWindowOptions options;
+    options.contactsLoaded = [](orvane::ContactCache& contacts) {
+      for (const std::string& problem : {contacts.storeProblem(), contacts.pinyinProblem()}) {
+        if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';
+      }
+      std::cout << "orvane: " << contacts.size() << " contacts" << std::endl;
+    };
+    options.contactsChanged = [](orvane::ContactCache& contacts) {
+      std::cout << "orvane: contacts changed, " << contacts.size() << " contacts" << std::endl;
+    };
+    orvane::MainWindow main(platform, options);
     if (!main.Create()) {
       std::cerr << "orvane: the main window cannot be created\n";
       result = 1;
     } else {
+      close = [&] { platform.windows->DestroyWindow(main.window()); };
       std::cout << "orvane: running on the phone in " << device->root().string()
                 << (main.settings().firstStart() ? " (first start)" : "") << std::endl;
-      // A termination signal closes the main window as its Exit command does.
-      orvane::QuitOnTerminationSignals(app,
-                                       [&] { platform.windows->DestroyWindow(main.window()); });
       if (main.settings().StartHide) main.Hide();
       if (viewCode != orvane::kViewMain) {
         platform.windows->Post(main.window(), orvane::kShowViewMessage,
@@ -118,6 +132,7 @@ int main(int argc, char** argv) {
       }
       result = platform.windows->RunMessageLoop();
     }
+    close = nullptr;
   }
   windows.reset();
   screen.reset();

@@ -16,6 +16,7 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
 int ScheduleCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int AreaCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int HistoryCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 // The arguments, or the lines of standard input when there are none.
 std::vector<std::string> ArgumentsOrInput(const std::vector<std::string>& args);

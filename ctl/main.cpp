@@ -28,6 +28,10 @@ const orvane::cli::Command kCommands[] = {
     {"contacts", "list | search [--full | --first-letter] KEYS",
      "the contact cache in name order, or the rows a keypad search shows, in order",
      orvane::ctl::ContactsCommand},
+    {"history", "[--phone] [--limit N]",
+     "the calls the program saw, newest first, with the rule that decided each (--phone: the "
+     "phone's own call log)",
+     orvane::ctl::HistoryCommand},
 };
 
 }  // namespace

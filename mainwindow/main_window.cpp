@@ -115,7 +115,10 @@ bool MainWindow::OnCreate() {
   contacts_ = std::make_unique<ContactCache>(platform_, settings_->programFolder(), rules_.get());
   rules_->SetDirectory(contacts_.get());
   // Watching before the load: nothing written meanwhile is missed.
-  contactWatch_ = std::make_unique<ContactDatabaseWatch>(*contacts_, platform_);
+  contactWatch_ = std::make_unique<ContactDatabaseWatch>(
+      *contacts_, platform_, [this](const DatabaseNotification&) {
+        if (options_.contactsChanged && contactsLoaded_) options_.contactsChanged(*contacts_);
+      });
 
   sms_ = std::make_unique<SmsSender>(platform_);
   if (!sms_->Start()) LogDebug("orvane.app", "no SMS service: replies are not sent");
@@ -213,6 +216,7 @@ void MainWindow::RunLoadWorker() {
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
+  if (options_.contactsLoaded) options_.contactsLoaded(*contacts_);
   Post(CallRoadRequest::LoadFinished);
   if (Stopping()) return;
   if (settings_->HangupMode != 0) {

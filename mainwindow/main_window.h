@@ -46,6 +46,10 @@ class MainContent;
 struct MainWindowOptions {
   // The radio sequences' time limits (a test shortens them).
   RadioWaits radioWaits;
+  // Told when the contacts have been read (on the load worker) and after
+  // each change of them (on the notification thread).
+  std::function<void(ContactCache&)> contactsLoaded;
+  std::function<void(ContactCache&)> contactsChanged;
 };
 
 class MainWindow : public LineMonitorHost,

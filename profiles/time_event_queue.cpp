@@ -180,6 +180,24 @@ TimeEvent* TimeEventQueue::NextArmable(SystemTime* start) {
   return nullptr;
 }
 
+std::vector<std::pair<FileTime, TimeEvent*>> TimeEventQueue::DueBetween(FileTime from,
+                                                                        FileTime now) {
+  // A moment before `from`, so that a start exactly then counts.
+  constexpr FileTime kJustBefore = 10'000;  // 1 ms
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<FileTime, TimeEvent*>> due;
+  for (const auto& e : events_) {
+    if (!e->enabled) continue;
+    const SystemTime next = e->NextStartTime(from - kJustBefore);
+    FileTime start = 0;
+    if (IsNever(next) || !SystemTimeToFileTime(next, &start) || start > now) continue;
+    due.emplace_back(start, e.get());
+  }
+  std::stable_sort(due.begin(), due.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return due;
+}
+
 void TimeEventQueue::FireUnderLock(TimeEvent* event) {
   std::lock_guard lock(mutex_);
   if (!Contains(event)) return;  // taken out while the worker waited
@@ -195,28 +213,43 @@ void TimeEventQueue::Run() {
   const auto trigger = events.CreateEvent(kTriggerEventName, false, false);
   const auto change = events.CreateEvent(kTimeChangeEventName, false, false);
 
-  // The start that fired last. Until the clock has moved past it (or the
-  // list changed), that event is not fired for it again.
-  const TimeEvent* firedEvent = nullptr;
-  FileTime firedStart = 0;
-  uint64_t firedGeneration = 0;
-  const auto fire = [&](TimeEvent* event, FileTime start) {
-    firedEvent = event;
-    firedStart = start;
-    firedGeneration = generation_;
-    FireUnderLock(event);
+  // The starts that have fired: not fired again while the clock stands at
+  // them, fired again once it is set back before them.
+  std::vector<std::pair<const TimeEvent*, FileTime>> fired;
+  const auto firedAlready = [&](const TimeEvent* event, FileTime start) {
+    return std::find(fired.begin(), fired.end(), std::make_pair(event, start)) != fired.end();
+  };
+  // Every start from the last look to now fires, in time order: several
+  // events may share a minute, and a clock jump may pass several.
+  FileTime checkedUpTo = platform_.clock->NowLocal();
+  const auto fireDue = [&](FileTime now) {
+    if (now < checkedUpTo) {  // set back: the starts since lie ahead again
+      fired.clear();
+      checkedUpTo = now;
+      return;
+    }
+    for (const auto& [start, event] : DueBetween(checkedUpTo, now)) {
+      if (firedAlready(event, start)) continue;
+      fired.emplace_back(event, start);
+      FireUnderLock(event);
+    }
+    std::erase_if(fired, [&](const auto& f) { return f.second + kFileTimePerDay < now; });
+    checkedUpTo = now;
   };
 
   while (trigger != nullptr && change != nullptr) {
+    // One reading of the clock for the look and the check below, so that a
+    // clock set back in between is seen at the next look.
+    const FileTime now = platform_.clock->NowLocal();
+    fireDue(now);
     SystemTime start;
     TimeEvent* next = NextArmable(&start);
     if (next == nullptr) break;  // nothing enabled: the thread ends
     FileTime due = 0;
     SystemTimeToFileTime(start, &due);
-    // The start that has just fired is not fired again while it is due; once
+    // The start that has just fired is not armed again while it is due; once
     // the clock is set back before it, it lies ahead again and is armed.
-    if (next == firedEvent && due == firedStart && generation_ == firedGeneration &&
-        due <= platform_.clock->NowLocal()) {
+    if (firedAlready(next, due) && due <= now) {
       if (events.WaitFor(*stop_, kSettleMs) == 0) break;
       continue;
     }
@@ -233,13 +266,8 @@ void TimeEventQueue::Run() {
           leave = true;
           break;
         case 1:
-          // A trigger left over from the event armed before is no reason to
-          // fire this one early.
-          if (due <= platform_.clock->NowLocal()) {
-            fire(next, due);
-          } else {
-            LogDebug("orvane.schedule", "a trigger before the event's time");
-          }
+          // The loop's next look fires what is due; a trigger left over from
+          // the event armed before fires nothing early.
           break;
         default:
           Resort();
@@ -249,17 +277,13 @@ void TimeEventQueue::Run() {
       // The phone refused a notification: the worker times the event
       // itself, firing it only once it is due.
       LogDebug("orvane.schedule", "no notification; timing the next event without one");
-      const FileTime now = platform_.clock->NowLocal();
-      if (due <= now) {
-        fire(next, due);
-      } else {
-        const int64_t waitMs = std::min<int64_t>(
-            kSelfTimedMaxWaitMs, static_cast<int64_t>((due - now) / kFileTimePerMillisecond) + 1);
+      const FileTime timeNow = platform_.clock->NowLocal();
+      if (due > timeNow) {
+        const int64_t waitMs =
+            std::min<int64_t>(kSelfTimedMaxWaitMs,
+                              static_cast<int64_t>((due - timeNow) / kFileTimePerMillisecond) + 1);
         leave = events.WaitFor(*stop_, static_cast<int32_t>(waitMs)) == 0;
       }
-    }
-    if (!leave && firedEvent == next && firedStart == due) {
-      leave = events.WaitFor(*stop_, kSettleMs) == 0;
     }
     if (timeHandle != 0) notifications->Remove(timeHandle);
     if (changeHandle != 0) notifications->Remove(changeHandle);

@@ -82,6 +82,8 @@ class TimeEventQueue {
   void Run();
   // The first enabled event with a next start, and that start.
   TimeEvent* NextArmable(SystemTime* start);
+  // The enabled events with a start from `from` to now, earliest first.
+  std::vector<std::pair<FileTime, TimeEvent*>> DueBetween(FileTime from, FileTime now);
   void FireUnderLock(TimeEvent* event);
   bool Contains(const TimeEvent* event) const;
 

@@ -189,6 +189,28 @@ TEST_F(TimeEventQueueTest, SettingTheClockResortsAndRearms) {
   queue->SetListener(nullptr);
 }
 
+TEST_F(TimeEventQueueTest, EveryDueEntryFiresInTimeOrder) {
+  // Two entries in the same minute, and two that a clock jump passes.
+  WriteTimer({{9, 7, kEveryDay, "PROFILE_FLIGHTMODE"},
+              {9, 5, kEveryDay, "PROFILE_ALLMUTE"},
+              {9, 5, kEveryDay, "PROFILE_NOBORING"},
+              {9, 9, kEveryDay, "PROFILE_HANGUP"},
+              {10, 0, kEveryDay, "PROFILE_SUPERFLY"}});
+  auto queue = MakeQueue();
+  ASSERT_TRUE(WaitUntilArmedFor(At(9, 5)));
+  phone_.clock().Advance(5 * 60 * 1000);  // 09:05
+  ASSERT_TRUE(actions_.WaitForCalls(2));
+  EXPECT_EQ(actions_.calls(), (std::vector<std::string>{"mode 1", "mode 0"}));
+  EXPECT_FALSE(actions_.WaitForCalls(3, kSettlePeriodsMs)) << "each fires once";
+
+  phone_.clock().Advance(5 * 60 * 1000);  // 09:10: over 09:07 and 09:09
+  ASSERT_TRUE(actions_.WaitForCalls(4));
+  EXPECT_EQ(actions_.calls(),
+            (std::vector<std::string>{"mode 1", "mode 0", "mode 2", "unavailable 0"}));
+  ASSERT_TRUE(WaitUntilArmedFor(At(10, 0)));
+  EXPECT_EQ(actions_.calls().size(), 4u);
+}
+
 TEST_F(TimeEventQueueTest, AnEntryFiresAgainWhenTheClockIsSetBackBeforeIt) {
   WriteTimer({{9, 5, kEveryDay, "PROFILE_ALLMUTE"}});
   auto queue = MakeQueue();
