@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-#include "settings/app_settings.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "callerid/contact_cache.h"
 #include "display/caller_view.h"
 #include "display/gif_view.h"
@@ -10,9 +11,8 @@
 #include "display/qt_bitmap.h"
 #include "display/skin_loader.h"
 #include "display/skin_pictures.h"
-#include "base/log.h"
-#include "base/text.h"
 #include "resources/string_table.h"
+#include "settings/app_settings.h"
 
 namespace orvane {
 namespace {

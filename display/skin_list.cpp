@@ -1,7 +1,7 @@
 #include "display/skin_list.h"
 
-#include "display/skin_loader.h"
 #include "base/text.h"
+#include "display/skin_loader.h"
 
 namespace orvane {
 

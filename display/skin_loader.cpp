@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/log.h"
+#include "base/text.h"
 #include "display/skin_file.h"
 #include "display/skin_pictures.h"
 #include "display/skin_region.h"
 #include "display/skin_values.h"
-#include "base/log.h"
-#include "base/text.h"
 
 namespace orvane {
 namespace {

@@ -24,7 +24,6 @@
 #include <memory>
 #include <vector>
 
-#include "settings/app_settings.h"
 #include "base/text.h"
 #include "bench/bench_phone.h"
 #include "device/screen/phone_screen.h"
@@ -34,6 +33,7 @@
 #include "display/skin_list.h"
 #include "display/skin_loader.h"
 #include "imaging/qt_imaging.h"
+#include "settings/app_settings.h"
 
 namespace orvane {
 namespace {

@@ -50,8 +50,7 @@ TEST_F(ProgramsTest, FirstStartInstallsTheSkins) {
   };
   int skins = 0;
   for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SKINS_DIR)) {
-    const auto installed =
-        programFolder() / "skins" / entry.path().filename();
+    const auto installed = programFolder() / "skins" / entry.path().filename();
     EXPECT_EQ(bytes(installed), bytes(entry.path())) << installed;
     skins += entry.path().extension() == ".cfg";
   }

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "display/builtin_pictures.h"
-#include "display/skin_list.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "display/builtin_pictures.h"
+#include "display/skin_list.h"
 #include "tools/skins/gif_writer.h"
 
 namespace orvane::test {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/app_settings.h"
 #include "display/caller_window.h"
 #include "display/phone_call_windows.h"
 #include "display/skin_environment.h"
+#include "settings/app_settings.h"
 #include "tests/device/screen/live_phone_fixture.h"
 
 namespace orvane::test {

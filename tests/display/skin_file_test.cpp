@@ -2,9 +2,9 @@
 // ends, long lines and encodings.
 #include <gtest/gtest.h>
 
-#include "display/skin_file.h"
 #include "base/text.h"
 #include "base/text_file.h"
+#include "display/skin_file.h"
 
 namespace orvane {
 namespace {

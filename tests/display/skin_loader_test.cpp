@@ -5,10 +5,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include "base/text.h"
 #include "display/skin_list.h"
 #include "display/skin_loader.h"
 #include "display/skin_region.h"
-#include "base/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace orvane {

@@ -7,9 +7,9 @@
 #include <QImage>
 #include <functional>
 
+#include "base/text.h"
 #include "display/caller_window.h"
 #include "display/skin_loader.h"
-#include "base/text.h"
 #include "tests/display/display_fixture.h"
 
 namespace orvane {

@@ -1,8 +1,8 @@
 // The value kinds of skin files, each a table of raw values.
 #include <gtest/gtest.h>
 
-#include "display/skin_values.h"
 #include "base/text.h"
+#include "display/skin_values.h"
 
 namespace orvane {
 namespace {
