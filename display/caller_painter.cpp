@@ -2,10 +2,12 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <memory>
 #include <vector>
 
 #include "display/qt_bitmap.h"
 #include "display/skin_art.h"
+#include "display/text_fit.h"
 
 namespace orvane {
 namespace {
@@ -47,53 +49,84 @@ QFont SkinQFont(const SkinFont& font) {
   return q;
 }
 
+namespace {
+
+// One line of a text, laid out in rows of the rectangle's width.
+struct LaidLine {
+  QString text;
+  std::unique_ptr<QTextLayout> layout;
+  int rows = 0;
+};
+
+LaidLine LayOut(const QString& text, const QFont& font, qreal width) {
+  LaidLine laid{text, std::make_unique<QTextLayout>(text, font)};
+  QTextOption option(Qt::AlignLeft);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  laid.layout->setTextOption(option);
+  laid.layout->beginLayout();
+  for (QTextLine row = laid.layout->createLine(); row.isValid(); row = laid.layout->createLine()) {
+    row.setLineWidth(width);
+    ++laid.rows;
+  }
+  laid.layout->endLayout();
+  laid.rows = std::max(laid.rows, 1);
+  return laid;
+}
+
+}  // namespace
+
 void DrawSkinText(QPainter& painter, const QString& text, const QRect& rect, const QFont& font,
                   const QColor& colour, bool centreVertically) {
   if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
-  QString lines = text;
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QString normalised = text;
+  normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QStringList parts = normalised.split(QLatin1Char('\n'));
+  while (parts.size() > 1 && parts.back().isEmpty()) parts.pop_back();
 
-  QTextLayout layout(lines, font);
-  QTextOption option(Qt::AlignLeft);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  std::vector<QTextLine> laid;
-  qreal height = 0;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(rect.width());
-    line.setPosition(QPointF(0, height));
-    height += line.height();
-    laid.push_back(line);
+  std::vector<LaidLine> lines;
+  std::vector<int> wanted;
+  for (const QString& part : parts) {
+    lines.push_back(LayOut(part, font, rect.width()));
+    wanted.push_back(lines.back().rows);
   }
-  layout.endLayout();
-
-  // The lines that fit; the first one is shown even when it does not.
-  size_t shown = 0;
-  qreal used = 0;
-  for (const QTextLine& line : laid) {
-    if (shown > 0 && used + line.height() > rect.height() + 0.5) break;
-    used += line.height();
-    ++shown;
+  const QFontMetricsF metrics(font);
+  const qreal rowHeight = std::max<qreal>(metrics.height(), 1);
+  const int fit = std::max(1, static_cast<int>((rect.height() + 0.5) / rowHeight));
+  const std::vector<int> given = AllotTextRows(wanted, fit);
+  int shownRows = 0;
+  bool cut = false;
+  for (size_t i = 0; i < given.size(); ++i) {
+    shownRows += given[i];
+    cut = cut || given[i] < wanted[i];
   }
-  const bool cut = shown < laid.size();
-  const qreal top = rect.top() + (!cut && centreVertically ? (rect.height() - used) / 2 : 0);
+  const qreal top =
+      rect.top() + (!cut && centreVertically ? (rect.height() - shownRows * rowHeight) / 2 : 0);
 
   painter.save();
   painter.setClipRect(rect, Qt::IntersectClip);
   painter.setPen(colour);
   painter.setFont(font);
-  for (size_t i = 0; i < shown; ++i) {
-    const QTextLine& line = laid[i];
-    if (cut && i + 1 == shown) {
-      QString rest = lines.mid(line.textStart());
-      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-      const QString elided = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width());
-      painter.drawText(QPointF(rect.left(), top + line.y() + line.ascent()), elided);
-    } else {
-      line.draw(&painter, QPointF(rect.left(), top));
+  qreal y = top;
+  for (size_t i = 0; i < lines.size() && given[i] > 0; ++i) {
+    const LaidLine& line = lines[i];
+    // The last row shown of this line carries what does not fit: the rest
+    // of the line, and of the lines after it that get no row of their own.
+    const bool last = i + 1 == lines.size() || given[i + 1] == 0;
+    const bool rest = given[i] < line.rows || (last && i + 1 < lines.size());
+    for (int r = 0; r < given[i]; ++r, y += rowHeight) {
+      const QTextLine row = line.layout->lineAt(r);
+      if (!row.isValid()) continue;
+      if (rest && r + 1 == given[i]) {
+        QString remaining = line.text.mid(row.textStart());
+        if (last) {
+          for (size_t j = i + 1; j < lines.size(); ++j) remaining += u' ' + lines[j].text;
+        }
+        const QString elided = metrics.elidedText(remaining, Qt::ElideRight, rect.width());
+        painter.drawText(QPointF(rect.left(), y + metrics.ascent()), elided);
+      } else {
+        row.draw(&painter, QPointF(rect.left(), y - row.y()));
+      }
     }
   }
   painter.restore();

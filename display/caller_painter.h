@@ -35,8 +35,9 @@ QFont SkinQFont(const SkinFont& font);
 // Draws text into a rectangle as the caller windows do: no prefix
 // processing, wrapped at word boundaries (inside a word that is wider than
 // the rectangle), line feeds kept. A text that fits is centred vertically
-// when asked; one that does not shows its first lines, the last of them
-// ending in an ellipsis.
+// when asked. One that does not keeps a row for each of its lines before
+// any line wraps (see AllotTextRows), a shortened row ending in an
+// ellipsis, so that a long company name leaves the area below it in sight.
 void DrawSkinText(QPainter& painter, const QString& text, const QRect& rect, const QFont& font,
                   const QColor& colour, bool centreVertically);
 
