@@ -1,5 +1,6 @@
-// What the sanitizers leave out in every test program (read by the
-// sanitizer runtimes at start-up; unused in a build without them).
+// What the sanitizers leave out in every test program and in the build
+// tools that draw with Qt (read by the sanitizer runtimes at start-up;
+// unused in a build without them).
 
 // ThreadSanitizer: Qt's own worker threads (the pool that converts, scales
 // and paints large images) take over the work the UI thread hands them
