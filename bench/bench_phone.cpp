@@ -20,12 +20,12 @@ namespace {
 
 }  // namespace
 
-BenchPhone::BenchPhone() {
+BenchPhone::BenchPhone(const device::DeviceOptions& options) {
   std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) Die("cannot make a temporary folder");
   root_ = pattern;
   std::string error;
-  device_ = device::Device::Open(root_, {}, &error);
+  device_ = device::Device::Open(root_, options, &error);
   if (!device_) Die("cannot create a phone: " + error);
   programFolder_ = ProgramFolderOf(device_->shell());
   if (!CreateDirectories(device_->files(), programFolder_)) Die("cannot make the program folder");

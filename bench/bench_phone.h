@@ -14,7 +14,7 @@ namespace orvane::bench {
 
 class BenchPhone {
  public:
-  BenchPhone();
+  explicit BenchPhone(const device::DeviceOptions& options = {});
   ~BenchPhone();
   BenchPhone(const BenchPhone&) = delete;
   BenchPhone& operator=(const BenchPhone&) = delete;

@@ -18,6 +18,8 @@ constexpr StringEntry kStrings[] = {
     {40012, u"Неизвестный", u"Unknown"},
     {40021, u"Orvane", u"Orvane"},
     {40062, u"Ошибка", u"Error"},
+    {40087, u"Вызов", u"Call"},       // the caller window's number label
+    {40088, u"Информация", u"Info"},  // the caller window's description label
     {40093, u"86.dat", u"86en.dat"},  // the default area database of the language
     {40199, u"Добавить", u"Add"},
     {40203, u"Длина номера должна быть от 1 до 19", u"The number length must be from 1 to 19"},

@@ -42,6 +42,21 @@ TEST_F(ProgramsTest, FirstStartInstallsTheVoiceClips) {
   }
 }
 
+TEST_F(ProgramsTest, FirstStartInstallsTheSkins) {
+  StartAndStopOrvane();
+  auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  int skins = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SKINS_DIR)) {
+    const auto installed = programFolder() / "skins" / entry.path().filename();
+    EXPECT_EQ(bytes(installed), bytes(entry.path())) << installed;
+    skins += entry.path().extension() == ".cfg";
+  }
+  EXPECT_GE(skins, 4);
+}
+
 TEST_F(ProgramsTest, ASecondStartKeepsChangedSettings) {
   StartAndStopOrvane();
   ASSERT_EQ(

@@ -2,10 +2,11 @@
 
 namespace orvane::test {
 
-LivePhone::LivePhone(ScreenSize size) : size_(size) {
+LivePhone::LivePhone(ScreenSize size, OsVersion os) : size_(size) {
   EnsureApplication();
   device::DeviceOptions options;
   options.screen = size;
+  options.os = os;
   device_ = std::make_unique<TestDevice>(options);
   phone_ = device::ShowPhoneFrame(device_->device());
   app_ = phone_->WindowsFor(u"\\Program Files\\Orvane\\Orvane.exe");

@@ -15,7 +15,7 @@ namespace orvane::test {
 
 class LivePhone {
  public:
-  explicit LivePhone(ScreenSize size = {240, 320});
+  explicit LivePhone(ScreenSize size = {240, 320}, OsVersion os = {5, 2});
   ~LivePhone();
 
   device::PhoneScreen& phone() { return *phone_; }
