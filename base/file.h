@@ -4,8 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace orvane {
+
+// A file's bytes mapped into memory for reading: as many as the file held
+// when it was mapped. Reads copy out of the mapping, so that a file cut
+// short after it was mapped makes a read fail instead of the process.
+class FileMapping {
+ public:
+  virtual ~FileMapping() = default;
+  // Copies up to size bytes from an absolute offset (fewer at the mapping's
+  // end) and returns the count; -1 when the mapping cannot give them: the
+  // offset lies outside it, or the file has been cut short since it was
+  // mapped. The caller then reads the file itself.
+  virtual int64_t CopyAt(int64_t offset, void* buffer, size_t size) const = 0;
+};
 
 // Reads and writes move the current position.
 class File {
@@ -27,6 +41,11 @@ class File {
   virtual int64_t ReadAt(int64_t offset, void* buffer, size_t size) {
     return Seek(offset) ? Read(buffer, size) : -1;
   }
+
+  // Maps the file's bytes for reading; null where it cannot be mapped (the
+  // default: a file held in memory, an empty file). The mapping stays
+  // valid after the file is closed.
+  virtual std::unique_ptr<FileMapping> MapForReading() { return nullptr; }
 
   bool SeekToEnd() { return Seek(Size()); }
   // Reads exactly size bytes or fails.

@@ -30,26 +30,78 @@ bool AreaChainTable::Place(const AreaEntry* entry) {
     return true;  // a range that holds nothing: in its chain, never a match
   }
   chain.sorted = false;
+  filled_[entry->n] |= uint32_t{1} << entry->M;
   return true;
 }
 
 void AreaChainTable::Sort() {
-  for (Chain& chain : chains_) {
-    if (!chain.sorted) chain.Sort();
+  for (size_t i = 0; i < chains_.size(); ++i) {
+    if (!chains_[i].sorted) chains_[i].Sort(i % kAreaChainSize);
   }
 }
 
 void AreaChainTable::Clear() {
   for (Chain& chain : chains_) chain = Chain();
+  filled_.fill(0);
   nextOrder_ = 0;
 }
 
-bool AreaChainTable::Empty(int maxLength, int prefixLength) const {
-  const Chain& chain = chains_[maxLength * kAreaChainSize + prefixLength];
-  return chain.exact.empty() && chain.ranges.empty();
+AreaChainTable::Lows::Key AreaChainTable::Lows::Pack(std::u16string_view prefix) {
+  Key key{};
+  for (size_t i = 0; i < prefix.size() && i < 4 * kMostWords; ++i) {
+    key[i / 4] |= static_cast<uint64_t>(prefix[i]) << (16 * (3 - i % 4));
+  }
+  return key;
 }
 
-void AreaChainTable::Chain::Sort() {
+void AreaChainTable::Lows::Assign(const std::vector<Placed>& list, size_t width) {
+  wordsPerKey_ = (width + 3) / 4;
+  count_ = list.size();
+  words_.clear();
+  words_.reserve(count_ * wordsPerKey_);
+  for (const Placed& placed : list) {
+    const Key key = Pack(Low(placed.entry));
+    words_.insert(words_.end(), key.begin(), key.begin() + static_cast<ptrdiff_t>(wordsPerKey_));
+  }
+}
+
+int AreaChainTable::Lows::Compare(size_t i, const Key& p) const {
+  const uint64_t* key = words_.data() + i * wordsPerKey_;
+  for (size_t w = 0; w < wordsPerKey_; ++w) {
+    if (key[w] != p[w]) return key[w] < p[w] ? -1 : 1;
+  }
+  return 0;
+}
+
+size_t AreaChainTable::Lows::LowerBound(const Key& p) const {
+  size_t from = 0, count = count_;
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (Compare(from + half, p) < 0) {
+      from += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return from;
+}
+
+size_t AreaChainTable::Lows::UpperBound(const Key& p) const {
+  size_t from = 0, count = count_;
+  while (count > 0) {
+    const size_t half = count / 2;
+    if (Compare(from + half, p) <= 0) {
+      from += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return from;
+}
+
+void AreaChainTable::Chain::Sort(size_t width) {
   std::sort(exact.begin(), exact.end(), [](const Placed& a, const Placed& b) {
     const int c = Low(a.entry).compare(Low(b.entry));
     return c != 0 ? c < 0 : a.order > b.order;
@@ -60,6 +112,8 @@ void AreaChainTable::Chain::Sort() {
   for (size_t i = 1; i < ranges.size() && disjoint; ++i) {
     disjoint = High(ranges[i - 1].entry) < Low(ranges[i].entry);
   }
+  exactLows.Assign(exact, width);
+  rangeLows.Assign(ranges, width);
   sorted = true;
 }
 
@@ -86,20 +140,18 @@ AreaChainMatch AreaChainTable::Find(int maxLength, int prefixLength, std::u16str
     if (!last || c.order < last->order) last = &c;
   };
 
-  struct ByLow {
-    bool operator()(const Placed& a, std::u16string_view b) const { return Low(a.entry) < b; }
-    bool operator()(std::u16string_view a, const Placed& b) const { return a < Low(b.entry); }
-  };
-  const auto [from, to] = std::equal_range(chain.exact.begin(), chain.exact.end(), p, ByLow());
-  if (from != to) {
-    consider(*from);      // the highest order of the equal prefixes
-    consider(*(to - 1));  // the lowest
+  const Lows::Key key = Lows::Pack(p);
+  const size_t from = chain.exactLows.LowerBound(key);
+  if (from < chain.exact.size() && Low(chain.exact[from].entry) == p) {
+    const size_t to = chain.exactLows.UpperBound(key);
+    consider(chain.exact[from]);    // the highest order of the equal prefixes
+    consider(chain.exact[to - 1]);  // the lowest
   }
 
   if (chain.disjoint) {
     // At most one range can hold p: the last one starting at or before it.
-    const auto it = std::upper_bound(chain.ranges.begin(), chain.ranges.end(), p, ByLow());
-    if (it != chain.ranges.begin() && p <= High((it - 1)->entry)) consider(*(it - 1));
+    const size_t after = chain.rangeLows.UpperBound(key);
+    if (after != 0 && p <= High(chain.ranges[after - 1].entry)) consider(chain.ranges[after - 1]);
   } else {
     for (const Placed& r : chain.ranges) {
       if (r.entry->Matches(p)) consider(r);

@@ -1,6 +1,7 @@
 #include "callerid/area_database.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <mutex>
 
@@ -73,8 +74,23 @@ uint32_t RecordField(uint32_t word, unsigned start, unsigned width) {
                      : static_cast<uint32_t>(shifted & ((uint64_t{1} << width) - 1));
 }
 
-void AppendName(std::u16string& text, const std::vector<std::u16string>& names, uint32_t index) {
-  if (index != 0 && index < names.size()) text += names[index];
+// A text being built in the result buffer's size, on the stack.
+class TextBuffer {
+ public:
+  void Append(std::u16string_view text) {
+    const size_t count = std::min(text.size(), kAreaTextMaxUnits - size_);
+    std::copy_n(text.begin(), count, units_ + size_);
+    size_ += count;
+  }
+  std::u16string_view view() const { return {units_, size_}; }
+
+ private:
+  char16_t units_[kAreaTextMaxUnits];
+  size_t size_ = 0;
+};
+
+void AppendName(TextBuffer& text, const std::vector<std::u16string>& names, uint32_t index) {
+  if (index != 0 && index < names.size()) text.Append(names[index]);
 }
 
 // The byte offset of record i, or -1 when it cannot lie in a file.
@@ -178,7 +194,8 @@ bool AreaDatabase::LoadLocked(std::u16string_view givenPath, bool isUserFile) {
     const auto index = static_cast<uint32_t>(mainFiles_.size());
     const size_t firstRecordFile = recordFiles_.size();
     ReadMainFile(*reader, index, FolderOf(path));
-    mainFiles_.push_back(reader->Release());  // texts are read from it on demand
+    // Texts are read from it on demand.
+    mainFiles_.push_back(std::make_unique<MappedFile>(reader->Release()));
     CheckRecordFiles(firstRecordFile);
   }
   // Lookups only read: every chain is indexed before the first one.
@@ -306,7 +323,7 @@ uint32_t AreaDatabase::OpenRecordFile(std::u16string_view folder, std::u16string
   if (recordFiles_.size() >= kMaxAreaRecordFiles) return refuse("too many record files");
   std::unique_ptr<File> file = files_.Open(path, OpenMode::Read);
   if (!file) LogDebug(kLog, "cannot open the record file " + ToUtf8(path));
-  recordFiles_.push_back({path, std::move(file)});
+  recordFiles_.push_back({path, file ? std::make_unique<MappedFile>(std::move(file)) : nullptr});
   return recordFiles_.back().file ? static_cast<uint32_t>(recordFiles_.size() - 1) : kNoAreaFile;
 }
 
@@ -377,18 +394,20 @@ std::u16string AreaDatabase::LookupArea(std::u16string_view number, AreaMatchLis
 
 std::u16string AreaDatabase::Lookup(std::u16string_view number, AreaMatchList* matches) const {
   if (!loaded_ || number.empty()) return {};
-  const AreaKeyResult key = AreaKey(number);
+  const AreaKeyBuffer key = AreaKeyInBuffer(number);
   const int length = key.length;
   if (matches) matches->DropBelow(length);
   if (length <= 0 || length >= kAreaChainSize) return {};
 
   const AreaEntry* lastMatch = nullptr;
   std::u16string_view lastPrefix;
-  const std::u16string_view whole = key.key;
+  const std::u16string_view whole = key.key();
   for (int n = std::min<int>(length, static_cast<int>(whole.size())); n >= 1; --n) {
     const std::u16string_view p = whole.substr(0, static_cast<size_t>(n));
-    for (int m = length; m < kAreaChainSize; ++m) {
-      if (chains_.Empty(m, n)) continue;
+    // The chains of M from the number's length up, in that order.
+    for (uint32_t lengths = chains_.FilledLengths(n) >> length << length; lengths != 0;
+         lengths &= lengths - 1) {
+      const int m = std::countr_zero(lengths);
       const AreaChainMatch match = chains_.Find(m, n, p);
       if (!match.first) continue;
       if (!matches) return MakeText(*match.first, p);  // even an empty text ends the lookup
@@ -414,20 +433,36 @@ std::u16string AreaDatabase::MakeText(const AreaEntry& entry, std::u16string_vie
 
 std::u16string AreaDatabase::DatabaseText(const AreaEntry& entry) const {
   if (entry.file >= mainFiles_.size() || entry.offset < 0) return {};
-  File& file = *mainFiles_[entry.file];
-  uint8_t bytes[2 * kAreaTextMaxUnits];
-  const int64_t got = file.ReadAt(entry.offset, bytes, sizeof bytes);
-  if (got <= 0) return {};
-  std::u16string text = FromUtf16LeBytes(bytes, static_cast<size_t>(got));
-  const size_t lineFeed = text.find(u'\n');  // stored plain
-  if (lineFeed != std::u16string::npos) text.resize(lineFeed);
-  for (char16_t& unit : text) unit = ScrambleAreaUnit(unit);
-  return std::u16string(CutAtEnd(text));
+  const MappedFile& file = *mainFiles_[entry.file];
+  // Read in pieces until the line ends: texts are short, the buffer is not.
+  constexpr size_t kPieceUnits = 32;
+  char16_t text[kAreaTextMaxUnits];
+  size_t size = 0;
+  while (size < kAreaTextMaxUnits) {
+    uint8_t bytes[2 * kPieceUnits];
+    const size_t want = 2 * std::min(kPieceUnits, kAreaTextMaxUnits - size);
+    const int64_t got = file.ReadAt(entry.offset + 2 * static_cast<int64_t>(size), bytes, want);
+    if (got < 0 || (got == 0 && size == 0)) return {};
+    const size_t units = static_cast<size_t>(got) / 2;
+    for (size_t i = 0; i < units; ++i) {
+      const char16_t stored = ReadLe16(bytes + 2 * i);
+      const char16_t unit = ScrambleAreaUnit(stored);
+      // A line feed is stored plain; a CR or NUL ends the text as well, and
+      // so does a stored NUL (no text holds the noncharacter it stands
+      // for): that is what a mapped file cut short under it reads as.
+      if (stored == u'\n' || stored == 0 || unit == u'\r' || unit == u'\n' || unit == 0) {
+        return std::u16string(text, size);
+      }
+      text[size++] = unit;
+    }
+    if (static_cast<size_t>(got) < want) break;  // the end of the file
+  }
+  return std::u16string(text, size);
 }
 
 std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_view p) const {
   if (entry.recordFile >= recordFiles_.size()) return {};
-  File& file = *recordFiles_[entry.recordFile].file;
+  const MappedFile& file = *recordFiles_[entry.recordFile].file;
   const int64_t offset =
       RecordOffset(entry.base, ParseDecimal64(p) - entry.lowValue, entry.recordSize);
   uint8_t bytes[4];
@@ -435,11 +470,11 @@ std::u16string AreaDatabase::RecordText(const AreaEntry& entry, std::u16string_v
   const uint32_t word = ReadLe32(bytes);
   const unsigned province = entry.bitsProvince;
   const unsigned city = entry.bitsCity;
-  std::u16string text;
+  TextBuffer text;
   AppendName(text, provinces_, RecordField(word, 0, province));
   AppendName(text, cities_, RecordField(word, province, city));
   AppendName(text, cards_, RecordField(word, province + city, entry.bitsCard));
-  return CutToBuffer(text);
+  return std::u16string(text.view());
 }
 
 UserAreaResult AreaDatabase::AddUserArea(std::u16string_view prefix, int maxLength,

@@ -7,9 +7,14 @@
 // Lookups may run on several threads at once (the call road on the
 // telephony thread, the call history on the UI thread): they only read the
 // index, which is complete and sorted when a load ends, and read the files
-// at absolute offsets (File::ReadAt, which the files must allow from several
-// threads at once). Loading, clearing and adding user entries wait until the
-// lookups under way are done, and lookups wait for them.
+// at absolute offsets. The main and record files are mapped into memory
+// where the file system allows (MappedFile), so that a lookup makes no
+// system call and allocates nothing but its result; elsewhere they are read
+// with File::ReadAt, which the files must allow from several threads at
+// once. A file replaced by rename keeps its old bytes until the next load; a
+// file cut short in place gives empty texts for what it lost. Loading,
+// clearing and adding user entries wait until the lookups under way are
+// done, and lookups wait for them.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/mapped_file.h"
 #include "base/text_file.h"
 #include "callerid/area_chain_table.h"
 #include "callerid/area_entry.h"
@@ -116,8 +122,8 @@ class AreaDatabase {
   enum class Section { Binfile, Province, City, Card, Content };
   struct RecordFile {
     std::u16string path;
-    std::unique_ptr<File> file;  // null when it could not be opened
-    int64_t needed = 0;          // the bytes its ranges' records take
+    std::unique_ptr<MappedFile> file;  // null when it could not be opened
+    int64_t needed = 0;                // the bytes its ranges' records take
   };
   // The parts of the public calls, for a caller that holds the lock.
   void ClearLocked();
@@ -136,7 +142,8 @@ class AreaDatabase {
   void NeedRecords(AreaEntry& entry);
   void CheckRecordFiles(size_t firstNew);
 
-  // The text of a matching entry for the prefix p, cut to the result buffer.
+  // The text of a matching entry for the prefix p, cut to the result
+  // buffer; built on the stack, so that the result is the only allocation.
   std::u16string MakeText(const AreaEntry& entry, std::u16string_view p) const;
   std::u16string DatabaseText(const AreaEntry& entry) const;
   std::u16string RecordText(const AreaEntry& entry, std::u16string_view p) const;
@@ -147,7 +154,7 @@ class AreaDatabase {
   std::vector<std::unique_ptr<AreaEntry>> entries_;
   std::vector<std::u16string> provinces_, cities_, cards_;
   AreaChainTable chains_;
-  std::vector<std::unique_ptr<File>> mainFiles_;
+  std::vector<std::unique_ptr<MappedFile>> mainFiles_;
   std::vector<RecordFile> recordFiles_;
   std::vector<AreaFileProblem> problems_;
   bool loaded_ = false;

@@ -25,7 +25,8 @@ bool AreaMainFileWriter::Comment(std::u16string_view text) {
 
 bool AreaMainFileWriter::Line(std::u16string_view text) {
   for (char16_t unit : text) {
-    if (unit == u'\r' || unit == u'\n' || unit == 0 || ScrambleAreaUnit(unit) == u'\n') {
+    const char16_t stored = ScrambleAreaUnit(unit);
+    if (unit == u'\r' || unit == u'\n' || unit == 0 || stored == u'\n' || stored == 0) {
       return false;
     }
   }

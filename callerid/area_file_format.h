@@ -52,8 +52,9 @@ class AreaMainFileWriter {
   bool Comment(std::u16string_view text);
   // A line stored scrambled, ended by a scrambled CR and a plain LF. False
   // (nothing written) when the line could not be read back as written: it
-  // holds a CR, LF or NUL, a unit that scrambles into a line feed, or begins
-  // with one that scrambles into ';'.
+  // holds a CR, LF or NUL, a unit that scrambles into a line feed or a NUL
+  // (which ends a text that a lookup reads), or begins with one that
+  // scrambles into ';'.
   bool Line(std::u16string_view text);
 
   const std::vector<uint8_t>& bytes() const { return bytes_; }

@@ -34,10 +34,6 @@ bool IsBeijingFixedLine(std::u16string_view rest) {
   return rest.size() < 10 && (rest.size() == 2 || (rest[2] >= u'2' && rest[2] <= u'9'));
 }
 
-std::u16string First(std::u16string_view text, size_t count) {
-  return std::u16string(text.substr(0, count));
-}
-
 }  // namespace
 
 int CleanNumber(std::u16string* number) {
@@ -81,7 +77,16 @@ bool IsNationalServiceNumber(std::u16string_view n) {
   return StartsWith(n, u"400") || StartsWith(n, u"800");
 }
 
-std::optional<std::u16string> DomesticForm(std::u16string_view number) {
+namespace {
+
+// The domestic form of a number with the country code, as the digits
+// after it and whether a trunk 0 goes in front of them.
+struct DomesticParts {
+  std::u16string_view rest;
+  bool trunkZero = false;
+};
+
+std::optional<DomesticParts> SplitDomestic(std::u16string_view number) {
   std::u16string_view rest;
   if (StartsWith(number, u"+86")) {
     rest = number.substr(3);
@@ -95,28 +100,48 @@ std::optional<std::u16string> DomesticForm(std::u16string_view number) {
   }
   if (rest.empty()) return std::nullopt;
   // "+86 (0)571 ...": the trunk 0 is written already.
-  if (rest[0] == u'0' || IsMobileNumber(rest)) return std::u16string(rest);
-  if (!IsBeijingFixedLine(rest) && IsNationalServiceNumber(rest)) return std::u16string(rest);
-  return u"0" + std::u16string(rest);
+  if (rest[0] == u'0' || IsMobileNumber(rest)) return DomesticParts{rest, false};
+  if (!IsBeijingFixedLine(rest) && IsNationalServiceNumber(rest)) return DomesticParts{rest, false};
+  return DomesticParts{rest, true};
 }
 
-AreaKeyResult AreaKey(std::u16string_view number) {
-  AreaKeyResult result;
+}  // namespace
+
+std::optional<std::u16string> DomesticForm(std::u16string_view number) {
+  const std::optional<DomesticParts> parts = SplitDomestic(number);
+  if (!parts) return std::nullopt;
+  return (parts->trunkZero ? u"0" : u"") + std::u16string(parts->rest);
+}
+
+AreaKeyBuffer AreaKeyInBuffer(std::u16string_view number) {
+  AreaKeyBuffer result;
+  const auto put = [&result](std::u16string_view units) {
+    const size_t count = std::min(units.size(), kAreaKeyMaxUnits - result.size);
+    std::copy_n(units.begin(), count, result.units + result.size);
+    result.size += count;
+  };
   if (number.size() <= 5) {  // short numbers are never stripped
-    result.key = First(number, kAreaKeyMaxUnits);
+    put(number);
     result.length = static_cast<int>(number.size());
     return result;
   }
   if (BeginsIpPrefix(number)) number.remove_prefix(5);
-  std::u16string domestic = DomesticForm(number).value_or(std::u16string(number));
-  // A mobile number dialled with a trunk 0.
-  if (domestic.size() >= 3 && domestic[0] == u'0' &&
-      IsMobileNumber(std::u16string_view(domestic).substr(1))) {
-    domestic.erase(0, 1);
+  DomesticParts domestic = SplitDomestic(number).value_or(DomesticParts{number, false});
+  // A mobile number dialled with a trunk 0 (a trunk 0 put in front is never
+  // one: it goes only before numbers that are not mobile).
+  if (!domestic.trunkZero && domestic.rest.size() >= 3 && domestic.rest[0] == u'0' &&
+      IsMobileNumber(domestic.rest.substr(1))) {
+    domestic.rest.remove_prefix(1);
   }
-  result.key = First(domestic, kAreaKeyMaxUnits);
-  result.length = static_cast<int>(domestic.size());
+  if (domestic.trunkZero) put(u"0");
+  put(domestic.rest);
+  result.length = static_cast<int>(domestic.rest.size()) + (domestic.trunkZero ? 1 : 0);
   return result;
+}
+
+AreaKeyResult AreaKey(std::u16string_view number) {
+  const AreaKeyBuffer key = AreaKeyInBuffer(number);
+  return {std::u16string(key.key()), key.length};
 }
 
 std::u16string_view PrefixOfCommand(uint32_t command) {

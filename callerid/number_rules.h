@@ -62,6 +62,14 @@ inline constexpr size_t kAreaKeyMaxUnits = 20;
 // characters or fewer stay as they are. An empty number gives an empty key
 // of length 0.
 AreaKeyResult AreaKey(std::u16string_view number);
+// The same key in a fixed buffer, for lookups that allocate nothing.
+struct AreaKeyBuffer {
+  char16_t units[kAreaKeyMaxUnits];
+  size_t size = 0;
+  int length = 0;
+  std::u16string_view key() const { return {units, size}; }
+};
+AreaKeyBuffer AreaKeyInBuffer(std::u16string_view number);
 
 // The prefix-removal commands of the number editor.
 inline constexpr uint32_t kCmdRemoveCountryCode = 40565;  // "+86"

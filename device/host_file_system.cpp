@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "device/host_file_mapping.h"
 
 namespace orvane::device {
 namespace fs = std::filesystem;
@@ -59,6 +60,7 @@ class HostFile : public File {
     return ::fstat(fd_, &st) == 0 ? st.st_size : -1;
   }
   bool Flush() override { return ::fsync(fd_) == 0; }
+  std::unique_ptr<FileMapping> MapForReading() override { return MapHostFile(fd_, Size()); }
 
  private:
   int fd_;

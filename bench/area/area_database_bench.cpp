@@ -69,6 +69,23 @@ BENCHMARK(BM_IndexMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 enum class Mix { Mobile, FixedLine, Foreign, Short, All };
 
+// The callers of a day on a phone: mostly mobile numbers (some written with
+// the country code), fixed lines, a few foreign numbers and short service
+// numbers, in parts of 100.
+constexpr struct {
+  Mix kind;
+  int parts;
+} kTraffic[] = {{Mix::Mobile, 68}, {Mix::FixedLine, 22}, {Mix::Foreign, 5}, {Mix::Short, 5}};
+
+Mix TrafficKind(uint32_t draw) {
+  int slot = static_cast<int>(draw % 100);
+  for (const auto& share : kTraffic) {
+    if (slot < share.parts) return share.kind;
+    slot -= share.parts;
+  }
+  return Mix::Mobile;
+}
+
 std::vector<std::u16string> Numbers(Mix mix) {
   std::mt19937 random(7);
   const auto digits = [&](int count) {
@@ -76,18 +93,20 @@ std::vector<std::u16string> Numbers(Mix mix) {
     for (int i = 0; i < count; ++i) s.push_back(u'0' + static_cast<char16_t>(random() % 10));
     return s;
   };
-  static const std::u16string kMobileHeads[] = {u"13", u"15", u"18", u"145", u"147", u"177"};
+  static const std::u16string kMobileHeads[] = {u"13", u"15", u"18", u"145", u"147", u"177", u"19"};
+  static const std::u16string kCountryCodes[] = {u"", u"", u"", u"+86"};
   static const std::u16string kAreaCodes[] = {u"010",  u"021",    u"0571", u"0755",
                                               u"0991", u"+86571", u"+8610"};
   static const std::u16string kForeign[] = {u"+1", u"+44", u"0044", u"+81", u"00852"};
   static const std::u16string kShort[] = {u"110", u"10086", u"12345", u"95588", u"1", u"106575"};
   std::vector<std::u16string> numbers;
   for (int i = 0; i < 4096; ++i) {
-    Mix kind = mix == Mix::All ? static_cast<Mix>(i % 4) : mix;
+    const Mix kind = mix == Mix::All ? TrafficKind(random()) : mix;
     switch (kind) {
       case Mix::Mobile: {
+        const std::u16string& code = kCountryCodes[random() % std::size(kCountryCodes)];
         const std::u16string& head = kMobileHeads[random() % std::size(kMobileHeads)];
-        numbers.push_back(head + digits(11 - static_cast<int>(head.size())));
+        numbers.push_back(code + head + digits(11 - static_cast<int>(head.size())));
         break;
       }
       case Mix::FixedLine: {

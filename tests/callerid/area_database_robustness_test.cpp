@@ -12,6 +12,7 @@
 #include "callerid/area_database.h"
 #include "callerid/number_rules.h"
 #include "tests/support/area_fixtures.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -76,12 +77,24 @@ class AreaRobustnessTest : public ::testing::Test {
   AreaDatabase db_{phone_.files(), kFolder};
 };
 
-std::vector<uint8_t> ValidMain() {
-  return test::MainFileBytes({u";a database", u"[province]", u"Zhejiang", u"Beijing", u"[city]",
-                              u" Hangzhou", u"[card]", u" Mobile", u"[binfile]",
-                              u"1380000-1380099:11:r.bin:0:4:2:2:2", u"130-139:11:r.bin:4:4:2:2:2",
-                              u"[content]", u"0571:12:Hangzhou, Zhejiang",
-                              u"010:11:Beijing:the capital", u"1:19:any"});
+// The fixture's main file; with its ranges' records `base` bytes into the
+// record file and its lines after `padding` bytes of comments.
+std::vector<uint8_t> ValidMain(size_t base = 0, size_t padding = 0) {
+  AreaMainFileWriter writer;
+  while (writer.bytes().size() < padding) writer.Comment(u"padding padding padding");
+  const std::u16string first = ToU16(std::to_string(base)),
+                       second = ToU16(std::to_string(base + 4));
+  for (const std::u16string& line :
+       {std::u16string(u"[province]"), std::u16string(u"Zhejiang"), std::u16string(u"Beijing"),
+        std::u16string(u"[city]"), std::u16string(u" Hangzhou"), std::u16string(u"[card]"),
+        std::u16string(u" Mobile"), std::u16string(u"[binfile]"),
+        u"1380000-1380099:11:r.bin:" + first + u":4:2:2:2",
+        u"130-139:11:r.bin:" + second + u":4:2:2:2", std::u16string(u"[content]"),
+        std::u16string(u"0571:12:Hangzhou, Zhejiang"),
+        std::u16string(u"010:11:Beijing:the capital"), std::u16string(u"1:19:any")}) {
+    EXPECT_TRUE(writer.Line(line));
+  }
+  return writer.bytes();
 }
 
 std::vector<uint8_t> ValidRecords() {
@@ -131,6 +144,100 @@ TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
   EXPECT_EQ(db_.LookupArea(u"0105551234"), u"Beijing:the capital");
   // Record 9 of the second range (record 10 of the file): province 1, city 0, card 2.
   EXPECT_EQ(db_.LookupArea(u"13912345678"), u"Zhejiang");
+}
+
+// The files stay open (and mapped) while the database is loaded: another
+// program may replace them, or even cut them short in place.
+TEST_F(AreaRobustnessTest, FilesReplacedWhileLoadedKeepTheirTextsUntilTheReload) {
+  Put(kMain, ValidMain());
+  Put(kRecords, ValidRecords());
+  const std::u16string main = kMain;
+  ASSERT_TRUE(db_.Reload(&main).main);
+  // Replaced by rename, as every program of the phone writes files.
+  Put(kRecords, std::vector<uint8_t>(400, 0));
+  Put(kMain, test::MainFileBytes({u"[content]", u"0571:12:replaced"}));
+  test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile", "the old records"},
+                            {u"057188881234", u"Hangzhou, Zhejiang", "the old main file"}});
+  ASSERT_TRUE(db_.Reload(&main).main);
+  test::ExpectLookups(db_, {{u"13800138000", u""}, {u"057188881234", u"replaced"}});
+}
+
+TEST_F(AreaRobustnessTest, FilesCutShortInPlaceWhileLoadedGiveSoundResults) {
+  const auto cutInPlace = [&](std::u16string_view path, uintmax_t size) {
+    std::filesystem::resize_file(phone_.files().HostPath(path), size);
+  };
+  const auto writeInPlace = [&](std::u16string_view path, const std::vector<uint8_t>& bytes) {
+    std::unique_ptr<File> file = phone_.files().Open(path, OpenMode::Write);
+    ASSERT_TRUE(file && file->WriteAll(bytes.data(), bytes.size()));
+  };
+  // Data in the first page (the cut ends inside the mapping's last page,
+  // which then reads as zeros) and many pages in (the cut drops whole
+  // pages, whose reading raises a bus error).
+  for (const size_t offset : {size_t{0}, size_t{64} << 10}) {
+    SCOPED_TRACE(offset);
+    const std::vector<uint8_t> main = ValidMain(offset, offset);
+    std::vector<uint8_t> records(offset, 0xEE);
+    for (uint8_t byte : ValidRecords()) records.push_back(byte);
+    Put(kMain, main);
+    Put(kRecords, records);
+    const std::u16string mainPath = kMain;
+    ASSERT_TRUE(db_.Reload(&mainPath).main);
+    test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile"},
+                              {u"057188881234", u"Hangzhou, Zhejiang"}});
+
+    cutInPlace(kRecords, 8);
+    cutInPlace(kMain, 2);  // the byte-order mark remains
+    test::ExpectLookups(db_, {{u"13800138000", u"", "record 13 is gone"},
+                              {u"13912345678", u"", "record 9 + 1 is gone"},
+                              {u"057188881234", u"", "the text is gone"}});
+    ExpectSoundLookups(db_, "cut in place");
+
+    // Written again in place (as cp does): the texts are back.
+    writeInPlace(kRecords, records);
+    writeInPlace(kMain, main);
+    test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile"},
+                              {u"057188881234", u"Hangzhou, Zhejiang"}});
+  }
+}
+
+// A file system whose files cannot be mapped is read with positioned reads,
+// to the same texts.
+TEST_F(AreaRobustnessTest, FilesThatCannotBeMappedGiveTheSameTexts) {
+  test::MemoryFileSystem memory;
+  for (const auto& [path, bytes] :
+       {std::pair{kMain, ValidMain()}, std::pair{kRecords, ValidRecords()},
+        std::pair{kUser, ValidUser()}}) {
+    Put(path, bytes);
+    memory.Put(path, bytes);
+  }
+  AreaDatabase unmapped(memory, kFolder);
+  const std::u16string main = kMain;
+  ASSERT_TRUE(db_.Reload(&main).main);
+  ASSERT_TRUE(unmapped.Reload(&main).main);
+  for (const std::u16string& number : kNumbers) {
+    EXPECT_EQ(unmapped.LookupArea(number), db_.LookupArea(number)) << ToUtf8(number);
+  }
+  EXPECT_EQ(unmapped.LookupArea(u"13800138000"), u"Zhejiang Hangzhou Mobile");
+}
+
+TEST(AreaMainFileWriter, RefusesLinesThatWouldNotReadBackAsWritten) {
+  const struct {
+    std::u16string line;
+    bool stored;
+  } cases[] = {
+      {u"0571:12:Hangzhou", true},
+      {u"a\rb", false},
+      {u"a\nb", false},
+      {std::u16string(u"a\0b", 3), false},
+      {u"a\uFDD0b", false},  // would read as a line feed
+      {u"a\uFDDAb", false},  // would read as the end of a text
+      {u"\uFDE1b", false},   // would read as a comment
+      {u"b\uFDE1", true},
+  };
+  for (const auto& c : cases) {
+    AreaMainFileWriter writer;
+    EXPECT_EQ(writer.Line(c.line), c.stored) << ToUtf8(c.line);
+  }
 }
 
 TEST_F(AreaRobustnessTest, AHugeDatabaseFileIsNotRead) {
