@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs every test under ThreadSanitizer (build-tsan/) and under
+# AddressSanitizer with UndefinedBehaviorSanitizer (build-asan/). A
+# sanitizer's report fails the test that caused it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-deps.sh
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
+export QT_QPA_PLATFORM=offscreen
+for build in tsan:thread asan:address,undefined; do
+  dir="build-${build%%:*}"
+  # -O1 is what the sanitizers are made for, and it builds faster; no benchmarks.
+  ORVANE_BUILD_DIR="$dir" ./scripts/build.sh -DORVANE_SANITIZE="${build#*:}" \
+    -DORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900
+done
