@@ -1,5 +1,7 @@
 #include "device/device_notifications.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 #include <chrono>
 
@@ -19,6 +21,9 @@ CREATE TABLE IF NOT EXISTS notifications(
   local_time INTEGER NOT NULL,
   event INTEGER NOT NULL,
   pid INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS system_events(
+  event INTEGER PRIMARY KEY,
+  count INTEGER NOT NULL);
 )sql";
 
 // The event name of a named-event target, or empty for another target.
@@ -81,6 +86,7 @@ uint32_t DeviceNotifications::AddEventTrigger(std::u16string_view target, System
   armed.event = event;
   armed.clock = clock_.load();
   armed.clockSets = armed.clock->SetCount();
+  armed.eventCount = EventCount(event);
   armed.handle = Insert(armed);
   if (armed.handle != 0) Arm(std::move(armed));
   return armed.handle;
@@ -132,13 +138,31 @@ std::vector<NotificationInfo> DeviceNotifications::List() {
 }
 
 int DeviceNotifications::SignalEvent(SystemEvent event) {
-  int signalled = 0;
-  for (const NotificationInfo& info : List()) {
-    if (info.kind != NotificationKind::Event || info.event != event) continue;
-    const std::u16string_view name = EventNameOf(info.target);
-    if (!name.empty() && events_.SetNamed(name)) ++signalled;
+  {
+    std::lock_guard lock(dbMutex_);
+    SqliteDb* db = db_.Get();
+    if (db == nullptr) return 0;
+    SqliteStatement count(*db,
+                          "INSERT INTO system_events(event, count) VALUES(?, 1) "
+                          "ON CONFLICT(event) DO UPDATE SET count = count + 1");
+    count.Bind(1, static_cast<int64_t>(event));
+    if (!count.Run()) return 0;
   }
-  return signalled;
+  // The dispatcher of every process that registered for it sees the count move.
+  int registered = 0;
+  for (const NotificationInfo& info : List()) {
+    registered += info.kind == NotificationKind::Event && info.event == event ? 1 : 0;
+  }
+  return registered;
+}
+
+uint64_t DeviceNotifications::EventCount(SystemEvent event) {
+  std::lock_guard lock(dbMutex_);
+  SqliteDb* db = db_.Get();
+  if (db == nullptr) return 0;
+  SqliteStatement query(*db, "SELECT count FROM system_events WHERE event=?");
+  query.Bind(1, static_cast<int64_t>(event));
+  return query.Step() ? static_cast<uint64_t>(query.Int(0)) : 0;
 }
 
 void DeviceNotifications::Fire(const Armed& armed) {
@@ -162,9 +186,13 @@ void DeviceNotifications::Dispatch() {
       continue;
     }
     const Clock* clock = clock_.load();
+    const bool syncWatched = std::any_of(armed_.begin(), armed_.end(), [](const Armed& a) {
+      return a.kind == NotificationKind::Event && a.event == SystemEvent::SyncEnd;
+    });
     lock.unlock();
     const uint64_t sets = clock->SetCount();
     const FileTime now = clock->NowLocal();
+    const uint64_t syncEnds = syncWatched ? EventCount(SystemEvent::SyncEnd) : 0;
     lock.lock();
 
     std::vector<Armed> due;
@@ -173,6 +201,13 @@ void DeviceNotifications::Dispatch() {
         if (a.localTime > now) return false;
         due.push_back(a);
         return true;  // a time notification fires once
+      }
+      if (a.event == SystemEvent::SyncEnd) {
+        if (syncWatched && a.eventCount != syncEnds) {
+          a.eventCount = syncEnds;
+          due.push_back(a);
+        }
+        return false;
       }
       if (a.clock != clock) {
         a.clock = clock;  // a clock swapped in is not a clock that was set

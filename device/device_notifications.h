@@ -39,8 +39,9 @@ class DeviceNotifications : public Notifications {
   std::vector<NotificationInfo> List() override;
 
   // The phone's system event happened (a desktop synchronisation ended):
-  // signals the target of every event notification registered for it, by
-  // whichever program of the phone. Returns how many targets were signalled.
+  // counted in the store, where the dispatcher of every program of the phone
+  // that registered for it sees it and signals its targets. Returns how many
+  // notifications are registered for it.
   int SignalEvent(SystemEvent event);
 
   // The clock the dispatcher follows (the device swaps in a test clock).
@@ -59,7 +60,10 @@ class DeviceNotifications : public Notifications {
     // or last fired: only a later setting of that clock fires it.
     const Clock* clock = nullptr;
     uint64_t clockSets = 0;
+    // How often the event had happened when it was armed or last fired.
+    uint64_t eventCount = 0;
   };
+  uint64_t EventCount(SystemEvent event);
 
   uint32_t Insert(const Armed& armed);
   void Arm(Armed armed);

@@ -36,6 +36,20 @@ TEST_F(PhoneProgramsTest, SettingTheClockFromTheToolSignalsEveryProcessOfThePhon
   EXPECT_EQ(device_->events().WaitFor(*trigger, 5000), 0);
 }
 
+TEST_F(PhoneProgramsTest, SyncEndSignalsTheProgramsThatAskedForIt) {
+  auto sync = device_->events().CreateEvent(u"SyncDone", false, false);
+  ASSERT_NE(
+      device_->notifications().AddEventTrigger(NamedEventTarget(u"SyncDone"), SystemEvent::SyncEnd),
+      0u);
+  ASSERT_NE(
+      device_->notifications().AddEventTrigger(NamedEventTarget(u"Other"), SystemEvent::TimeChange),
+      0u);
+  const auto r = Phone({"sync-end"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "synchronisation end: 1 program told\n");
+  EXPECT_EQ(device_->events().WaitFor(*sync, 5000), 0);
+}
+
 TEST_F(PhoneProgramsTest, SoundsListsWhatThePhonePlayed) {
   Registry& reg = device_->registry();
   ASSERT_TRUE(StartRingPreview(reg, &device_->sounds(), u"\\Windows\\none.wav", 3));
