@@ -85,12 +85,13 @@ BENCHMARK(BM_LoadContacts)->Unit(benchmark::kMillisecond);
 // The first load of a program: a new cache, which also reads the pinyin
 // tables, on a new handle of the contacts database.
 void BM_FirstLoadContacts(benchmark::State& state) {
+  GeneratedPhone& phone = Phone();  // made before the first measurement
   std::unique_ptr<ContactCache> cache;
   for (auto _ : state) {
     state.PauseTiming();  // the last one is destroyed outside the measurement
     cache.reset();
     state.ResumeTiming();
-    cache = std::make_unique<ContactCache>(Phone().platform(), Phone().programFolder());
+    cache = std::make_unique<ContactCache>(phone.platform(), phone.programFolder());
     cache->LoadContacts(true, true);
   }
   state.counters["contacts"] = static_cast<double>(cache ? cache->size() : 0);
