@@ -7,7 +7,7 @@
 #include <random>
 
 #include "device/sqlite_db.h"
-#include "tests/support/test_device.h"
+#include "tests/support/record_volume_fixture.h"
 
 namespace orvane {
 namespace {
@@ -20,16 +20,12 @@ constexpr PropertyId kNote = MakePropertyId(3, PropertyType::String);
 constexpr PropertyId kRate = MakePropertyId(4, PropertyType::Double);
 constexpr PropertyId kData = MakePropertyId(5, PropertyType::Stream);
 
-class RecordWalkTest : public ::testing::Test {
+class RecordWalkTest : public test::RecordVolumeTest {
  protected:
-  void SetUp() override {
-    volume_ = phone_.device().records().MountVolume(u"\\walk.vol", MountMode::OpenAlways);
-    ASSERT_TRUE(volume_);
-  }
   // A second connection to the volume file, as another program would open it.
   std::unique_ptr<device::SqliteDb> Raw() {
     std::string error;
-    auto db = device::SqliteDb::Open(phone_.files().HostPath(u"\\walk.vol"), "", &error);
+    auto db = device::SqliteDb::Open(phone_.files().HostPath(test::kTestVolume), "", &error);
     EXPECT_TRUE(db) << error;
     return db;
   }
@@ -38,14 +34,6 @@ class RecordWalkTest : public ::testing::Test {
     q.Bind(1, name);
     return q.Step() ? q.Int(0) : 0;
   }
-  static std::vector<RecordId> Walk(RecordDatabase& db) {
-    std::vector<RecordId> ids;
-    for (RecordId id = db.SeekFirst(); id != 0; id = db.SeekNext()) ids.push_back(id);
-    return ids;
-  }
-
-  test::TestDevice phone_;
-  std::unique_ptr<RecordVolume> volume_;
 };
 
 // Values of every storage class, as a volume written by another program may
@@ -206,7 +194,7 @@ TEST_F(RecordWalkTest, WritesDuringAWalkGoThroughAndTheNextWalkSeesThem) {
   const RecordId a = sameVolume->Write(0, std::vector{Prop::Text(kName, u"a")});
   ASSERT_NE(a, 0u);
   auto otherPhone = phone_.OpenAgain();
-  auto otherVolume = otherPhone->records().MountVolume(u"\\walk.vol", MountMode::OpenExisting);
+  auto otherVolume = otherPhone->records().MountVolume(test::kTestVolume, MountMode::OpenExisting);
   auto otherDb = otherVolume->OpenDatabase(u"People");
   ASSERT_TRUE(otherDb->Write(ids[3], std::vector{Prop::Text(kName, u"c")}));
   // The walk goes on over the records it listed.
@@ -236,7 +224,7 @@ TEST_F(RecordWalkTest, AWalkLeftHalfwayKeepsNobodyWaiting) {
   ASSERT_TRUE(db->Read(std::vector{kName}));  // and no further
   auto otherPhone = phone_.OpenAgain();
   auto otherDb = otherPhone->records()
-                     .MountVolume(u"\\walk.vol", MountMode::OpenExisting)
+                     .MountVolume(test::kTestVolume, MountMode::OpenExisting)
                      ->OpenDatabase(u"People");
   const RecordId added = otherDb->Write(0, std::vector{Prop::Text(kName, u"c")});
   ASSERT_NE(added, 0u);
