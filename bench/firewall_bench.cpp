@@ -1,6 +1,8 @@
 // Speed of the firewall's work per call and per file: classifying a caller
-// against a large configuration, reading and writing the data file, linking
-// the contacts, and speaking a number.
+// against a large configuration and the phone's contacts, reading and
+// writing the data file, linking the contacts, and speaking a number.
+//
+//   build/bench/orvane_firewall_bench --benchmark_filter=BM_Classify
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "base/text.h"
 #include "base/wav.h"
 #include "bench/bench_phone.h"
+#include "callerid/contact_cache.h"
 #include "callerid/number_rules.h"
 #include "firewall/number_voice.h"
 #include "firewall/rule_store.h"
@@ -21,7 +24,8 @@ namespace {
 
 using bench::BenchPhone;
 
-// Contacts with one mobile number each, found as the contact cache finds them.
+// Contacts with one mobile number each, found as the contact cache finds them;
+// for the file and linking benchmarks, which need no phone's contacts.
 class BenchDirectory : public ContactDirectory {
  public:
   explicit BenchDirectory(int count) {
@@ -53,9 +57,11 @@ class BenchDirectory : public ContactDirectory {
   std::map<int32_t, Contact*> keys_;
 };
 
-// A large configuration: groups of contacts, number rules that do not match
-// the benchmark's callers, a long blacklist and many ring tones.
-void Fill(RuleStore& store, int numberRules, int blacklisted, int groups) {
+// Number rules that do not match the benchmark's callers (half of them on
+// the number's end, half anywhere in it), a long blacklist, and groups of
+// the given contacts (20 each, with their own ring tones).
+void Fill(RuleStore& store, int numberRules, int blacklisted,
+          const std::vector<std::pair<int32_t, std::u16string>>& members) {
   for (int i = 0; i < numberRules; ++i) {
     NumberRule& r = store.AddNumberRule();
     r.SetName(u"Rule " + ToU16(std::to_string(i)));
@@ -66,38 +72,114 @@ void Fill(RuleStore& store, int numberRules, int blacklisted, int groups) {
   for (int i = 0; i < blacklisted; ++i) {
     store.blacklist().AddNumber(u"Spam", ToU16("0571" + std::to_string(80000000 + i)));
   }
-  for (int g = 0; g < groups; ++g) {
+  for (size_t first = 0; first + 20 <= members.size(); first += 20) {
     GroupRule& group = store.AddGroupRule();
-    group.SetName(u"Group " + ToU16(std::to_string(g)));
-    for (int m = 0; m < 20; ++m) {
-      const int i = g * 20 + m;
-      group.AddMember(1000 + i, u"Contact " + ToU16(std::to_string(i)));
-      store.AddRing(1000 + i, u"Contact " + ToU16(std::to_string(i)), u"\\Windows\\ring.wav");
+    group.SetName(u"Group " + ToU16(std::to_string(first / 20)));
+    for (size_t m = first; m < first + 20; ++m) {
+      group.AddMember(members[m].first, members[m].second);
+      store.AddRing(members[m].first, members[m].second, u"\\Windows\\ring.wav");
     }
     group.slots.Set(kSlotSmsReply, u"Busy now,\r\nwill call back.");
   }
 }
 
-void BM_ClassifyContactInAGroup(benchmark::State& state) {
-  BenchPhone phone;
-  BenchDirectory directory(2000);
-  RuleStore store(phone.files(), &directory);
-  Fill(store, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 50);
+std::vector<std::pair<int32_t, std::u16string>> Members(int count) {
+  std::vector<std::pair<int32_t, std::u16string>> out;
+  for (int i = 0; i < count; ++i) {
+    out.emplace_back(1000 + i, u"Contact " + ToU16(std::to_string(i)));
+  }
+  return out;
+}
+
+// A phone with 10,000 contacts in its contact store (a mobile and a work
+// number each), read by the program's contact cache.
+class ContactsPhone {
+ public:
+  static constexpr int kContacts = 10000;
+  ContactsPhone() {
+    auto session = phone_.device().contacts().Logon();
+    for (int i = 0; i < kContacts; ++i) {
+      ContactItem item;
+      item.fileAs = u"Contact " + ToU16(std::to_string(i));
+      item.number(ContactNumberField::Mobile) = Mobile(i);
+      item.number(ContactNumberField::Work) = u"+86 10 " + ToU16(std::to_string(60000000 + i));
+      if (!session->Save(item)) std::abort();
+    }
+  }
+  static std::u16string Mobile(int i) { return ToU16(std::to_string(13900000000LL + i * 7919LL)); }
+  Platform platform() { return phone_.platform(); }
+  FileSystem& files() { return phone_.files(); }
+  const std::u16string& programFolder() const { return phone_.programFolder(); }
+
+ private:
+  BenchPhone phone_;
+};
+
+ContactsPhone& Contacts() {
+  static ContactsPhone phone;
+  return phone;
+}
+
+enum class Caller { GroupContact, Unknown, Blacklisted };
+
+// One call classified against the real contact cache: args are the number
+// rules and the blacklisted numbers; 50 groups hold the first 1,000 contacts.
+void BM_Classify(benchmark::State& state, Caller caller) {
+  ContactsPhone& phone = Contacts();
+  ContactCache cache(phone.platform(), phone.programFolder());
+  cache.LoadContacts(true, true);
+  std::vector<std::pair<int32_t, std::u16string>> members;
+  cache.ForEachContact([&](Contact& c) {
+    if (members.size() < 1000) members.emplace_back(c.id, c.name);
+  });
+  RuleStore store(phone.files(), &cache);
+  Fill(store, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), members);
   store.LinkContacts(true);
-  const std::u16string caller = u"+86 " + BenchDirectory::Number(777);
+
+  std::u16string number;
+  int kind = kMatchDefault;
+  RuleKind rule = RuleKind::UnknownRule;
+  switch (caller) {
+    case Caller::GroupContact: {
+      Contact* member = nullptr;
+      cache.ForEachContact([&](Contact& c) {
+        if (c.id == members[777].first) member = &c;
+      });
+      number = u"+86 " + member->numbers.front().number;
+      kind = kMatchGroup;
+      rule = RuleKind::GroupRule;
+      break;
+    }
+    case Caller::Unknown:
+      number = u"+86 137 0000 1234";
+      break;
+    case Caller::Blacklisted:
+      number = u"0571 8000 0777";
+      kind = kMatchGroup;
+      rule = RuleKind::Blacklist;
+      break;
+  }
   CallMatch match;
   for (auto _ : state) {
-    std::u16string number = caller;
-    benchmark::DoNotOptimize(store.ClassifyNumber(&number, &match));
+    std::u16string cleaned = number;
+    benchmark::DoNotOptimize(store.ClassifyNumber(&cleaned, &match));
   }
-  if (match.kind != kMatchGroup) state.SkipWithError("the caller was not found in its group");
+  if (match.kind != kind || match.rule.kind != rule) {
+    state.SkipWithError("the caller was not classified as expected");
+  }
 }
-BENCHMARK(BM_ClassifyContactInAGroup)->Args({20, 100})->Args({200, 1000})->Args({1000, 5000});
+BENCHMARK_CAPTURE(BM_Classify, group_contact, Caller::GroupContact)
+    ->Args({200, 1000})
+    ->Args({1000, 5000});
+BENCHMARK_CAPTURE(BM_Classify, unknown, Caller::Unknown)->Args({200, 1000})->Args({1000, 5000});
+BENCHMARK_CAPTURE(BM_Classify, blacklisted, Caller::Blacklisted)
+    ->Args({200, 1000})
+    ->Args({1000, 5000});
 
 void BM_SaveRules(benchmark::State& state) {
   BenchPhone phone;
   RuleStore store(phone.files());
-  Fill(store, 200, 1000, static_cast<int>(state.range(0)));
+  Fill(store, 200, 1000, Members(20 * static_cast<int>(state.range(0))));
   for (auto _ : state) {
     if (store.SaveRules(u"\\ringlyn.ini") != 1) state.SkipWithError("not written");
   }
@@ -108,7 +190,7 @@ void BM_LoadRules(benchmark::State& state) {
   BenchPhone phone;
   {
     RuleStore store(phone.files());
-    Fill(store, 200, 1000, static_cast<int>(state.range(0)));
+    Fill(store, 200, 1000, Members(20 * static_cast<int>(state.range(0))));
     store.SaveRules(u"\\ringlyn.ini");
   }
   RuleStore store(phone.files());
@@ -122,7 +204,7 @@ void BM_LinkContacts(benchmark::State& state) {
   BenchPhone phone;
   BenchDirectory directory(static_cast<int>(state.range(0)));
   RuleStore store(phone.files(), &directory);
-  Fill(store, 0, 0, static_cast<int>(state.range(0)) / 40);  // half the contacts in groups
+  Fill(store, 0, 0, Members(static_cast<int>(state.range(0)) / 2));  // half the contacts in groups
   for (auto _ : state) store.LinkContacts(true);
 }
 BENCHMARK(BM_LinkContacts)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);

@@ -57,6 +57,9 @@ struct Contact {
   std::u16string searchKey;
   // The contact's numbers in number-type bit order, one per type.
   std::vector<ContactNumber> numbers;
+  // When the contact entered the directory that holds it, which keeps this
+  // for itself: of the contacts sharing a number, the earliest answers.
+  uint64_t loadOrder = UINT64_MAX;
 };
 
 }  // namespace orvane

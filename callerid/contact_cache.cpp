@@ -32,6 +32,16 @@ constexpr uint32_t kObjectModelOrder[] = {
     kNumberMobile, kNumberPager, kNumberAssistant, kNumberHome,    kNumberWork, kNumberRadio,
     kNumberHome2,  kNumberWork2, kNumberWorkFax,   kNumberHomeFax, kNumberCar};
 
+// Where each property stands in the list below (and so in a read of it).
+constexpr size_t kAtIdentifier = 0;
+constexpr size_t kAtFileAs = 1;
+constexpr size_t kAtFirstNumber = 2;
+constexpr size_t kAtCompany = kAtFirstNumber + kContactNumberCount;
+constexpr size_t kAtDepartment = kAtCompany + 1;
+constexpr size_t kAtJobTitle = kAtCompany + 2;
+constexpr size_t kAtCategories = kAtCompany + 3;
+constexpr size_t kAtPictureFlag = kAtCompany + 4;
+
 // The fixed list of properties a contact is read with.
 const std::vector<PropertyId>& LoadProperties() {
   static const std::vector<PropertyId> ids = [] {
@@ -46,11 +56,17 @@ const std::vector<PropertyId>& LoadProperties() {
   return ids;
 }
 
+// A property of a read of LoadProperties(), found at its place; null when
+// the record lacks it.
+RecordProperty* Loaded(std::vector<RecordProperty>& read, size_t at, PropertyId id) {
+  if (at < read.size() && read[at].id == id) return read[at].found ? &read[at] : nullptr;
+  const auto found = std::find_if(read.begin(), read.end(),
+                                  [id](const RecordProperty& p) { return p.id == id && p.found; });
+  return found == read.end() ? nullptr : &*found;
+}
+
 std::optional<int32_t> KeyOf(std::u16string_view number) {
-  std::u16string cleaned(number);
-  const int length = CleanNumber(&cleaned);
-  if (length <= 0) return std::nullopt;  // nothing a caller ID could match
-  return ContactNumberKey(cleaned, 8);
+  return CleanedNumberKey(number, 8);  // nullopt: nothing a caller ID could match
 }
 
 std::u16string_view TrimSpaces(std::u16string_view text) {
@@ -116,7 +132,6 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   }
   contacts_.clear();
   numbers_.clear();
-  loadOrder_.clear();
   categories_.clear();
   LoadPinyin();
 
@@ -143,6 +158,14 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
 void ContactCache::ReadContactStore() {
   storeProblem_.clear();
   storeRead_ = false;
+  const size_t first = contacts_.size();
+  ReadStoreContacts();
+  // Indexed in a pass of its own, which keeps the number index in the
+  // processor's caches (the result is the same: holders go by load order).
+  for (size_t i = first; i < contacts_.size(); ++i) Index(*contacts_[i]);
+}
+
+void ContactCache::ReadStoreContacts() {
   if (Platform5()) {
     RecordDatabase* db = Database();
     if (!db) {
@@ -151,11 +174,10 @@ void ContactCache::ReadContactStore() {
       return;
     }
     for (RecordId record = db->SeekFirst(); record != 0; record = db->SeekNext()) {
-      const auto properties = db->Read(LoadProperties());
+      auto properties = db->Read(LoadProperties());
       if (!properties) continue;  // deleted meanwhile
       if (ContactPtr c = ContactFromRecord(record, *properties)) {
         Admit(*c);
-        Index(*c);
         contacts_.push_back(std::move(c));
       }
     }
@@ -174,7 +196,6 @@ void ContactCache::ReadContactStore() {
     if (!item) continue;
     ContactPtr c = ContactFromItem(*item, item->oid);
     Admit(*c);
-    Index(*c);
     contacts_.push_back(std::move(c));
   }
   storeRead_ = true;
@@ -185,7 +206,6 @@ void ContactCache::RefreshSimEntries() {
   for (const ContactPtr& c : contacts_) {
     if (!(c->flags & kContactSimEntry)) continue;
     Unindex(*c);
-    Forget(*c);
   }
   std::erase_if(contacts_, [](const ContactPtr& c) { return (c->flags & kContactSimEntry) != 0; });
   const size_t first = contacts_.size();
@@ -229,31 +249,36 @@ bool ContactCache::ReadSim() {
 }
 
 ContactCache::ContactPtr ContactCache::ContactFromRecord(RecordId record,
-                                                         const std::vector<RecordProperty>& p) {
-  const RecordProperty* fileAs = FindProperty(p, contactdb::kFileAs);
+                                                         std::vector<RecordProperty>& p) {
+  const auto number = [&p](size_t i) {
+    return Loaded(p, kAtFirstNumber + i, contactdb::NumberProperty(i));
+  };
+  const RecordProperty* fileAs = Loaded(p, kAtFileAs, contactdb::kFileAs);
   bool anyNumber = false;
-  for (size_t i = 0; i < kContactNumberCount; ++i) {
-    anyNumber = anyNumber || FindProperty(p, contactdb::NumberProperty(i));
-  }
+  for (size_t i = 0; i < kContactNumberCount; ++i) anyNumber = anyNumber || number(i);
   if (!fileAs && !anyNumber) return nullptr;  // no ordinary contact
   auto c = std::make_unique<Contact>();
-  const RecordProperty* identifier = FindProperty(p, contactdb::kIdentifier);
+  const RecordProperty* identifier = Loaded(p, kAtIdentifier, contactdb::kIdentifier);
   const bool valid = identifier && identifier->integer > int64_t{contactdb::kIdentifierBase};
   c->id = static_cast<int32_t>(valid ? identifier->integer - contactdb::kIdentifierBase : record);
   c->pictureId = static_cast<int32_t>(record);
-  if (fileAs) c->name = fileAs->text;
+  // The texts are moved out of the properties, which the caller drops.
+  const auto take = [](RecordProperty* property) {
+    return property ? std::move(property->text) : std::u16string();
+  };
+  c->name = take(Loaded(p, kAtFileAs, contactdb::kFileAs));
   for (size_t i = 0; i < kContactNumberCount; ++i) {
-    const std::u16string number = PropertyText(p, contactdb::NumberProperty(i));
-    if (number.empty()) continue;
+    std::u16string text = take(number(i));
+    if (text.empty()) continue;
     c->flags |= NumberTypeBit(i);
-    PutNumber(*c, NumberTypeBit(i), number);
+    c->numbers.push_back(ContactNumber{NumberTypeBit(i), std::move(text)});  // in type order
   }
-  c->company = PropertyText(p, contactdb::kCompany);
-  c->department = PropertyText(p, contactdb::kDepartment);
-  c->jobTitle = PropertyText(p, contactdb::kJobTitle);
-  const RecordProperty* picture = FindProperty(p, contactdb::kPictureFlag);
+  c->company = take(Loaded(p, kAtCompany, contactdb::kCompany));
+  c->department = take(Loaded(p, kAtDepartment, contactdb::kDepartment));
+  c->jobTitle = take(Loaded(p, kAtJobTitle, contactdb::kJobTitle));
+  const RecordProperty* picture = Loaded(p, kAtPictureFlag, contactdb::kPictureFlag);
   if (picture && picture->integer != 0) c->flags |= kContactHasPicture;
-  AddCategories(*c, PropertyText(p, contactdb::kCategories));
+  AddCategories(*c, take(Loaded(p, kAtCategories, contactdb::kCategories)));
   return c;
 }
 
@@ -279,7 +304,7 @@ ContactCache::ContactPtr ContactCache::ReadRecord(RecordId record) {
   if (Platform5()) {
     RecordDatabase* db = Database();
     if (!db || db->SeekRecord(record) == 0) return nullptr;
-    const auto properties = db->Read(LoadProperties());
+    auto properties = db->Read(LoadProperties());
     return properties ? ContactFromRecord(record, *properties) : nullptr;
   }
   auto session = platform_.contacts ? platform_.contacts->Logon() : nullptr;
@@ -327,7 +352,7 @@ void ContactCache::AddContactNumber(Contact& contact, uint32_t typeBit, std::u16
     if (oldKey && !stillHeld) {
       auto it = numbers_.find(*oldKey);
       if (it != numbers_.end()) {
-        std::erase(it->second, &contact);
+        it->second.Remove(&contact);
         if (it->second.empty()) numbers_.erase(it);
       }
     }
@@ -337,27 +362,43 @@ void ContactCache::AddContactNumber(Contact& contact, uint32_t typeBit, std::u16
 }
 
 void ContactCache::Admit(Contact& contact) {
-  loadOrder_[&contact] = nextLoadOrder_++;
-}
-
-void ContactCache::Forget(const Contact& contact) {
-  loadOrder_.erase(&contact);
+  contact.loadOrder = nextLoadOrder_++;
 }
 
 void ContactCache::IndexNumber(Contact& contact, std::u16string_view number) {
   const auto key = KeyOf(number);
   if (!key) return;
-  std::vector<Contact*>& holders = numbers_[*key];
-  if (std::find(holders.begin(), holders.end(), &contact) != holders.end()) return;
+  numbers_[*key].Add(&contact);
+}
+
+void ContactCache::Holders::Add(Contact* contact) {
+  if (first_ == contact || std::find(others_.begin(), others_.end(), contact) != others_.end()) {
+    return;
+  }
   // In load order, so that re-indexing a refreshed contact keeps who answers.
-  const auto orderOf = [this](const Contact* c) {
-    const auto it = loadOrder_.find(c);
-    return it == loadOrder_.end() ? UINT64_MAX : it->second;
-  };
-  const uint64_t order = orderOf(&contact);
-  holders.insert(std::upper_bound(holders.begin(), holders.end(), order,
-                                  [&](uint64_t o, const Contact* c) { return o < orderOf(c); }),
-                 &contact);
+  const auto later = [](uint64_t order, const Contact* c) { return order < c->loadOrder; };
+  if (!first_) {
+    first_ = contact;
+  } else if (later(contact->loadOrder, first_)) {
+    others_.insert(others_.begin(), first_);
+    first_ = contact;
+  } else {
+    others_.insert(std::upper_bound(others_.begin(), others_.end(), contact->loadOrder, later),
+                   contact);
+  }
+}
+
+void ContactCache::Holders::Remove(const Contact* contact) {
+  if (first_ != contact) {
+    std::erase(others_, contact);
+    return;
+  }
+  if (others_.empty()) {
+    first_ = nullptr;
+  } else {
+    first_ = others_.front();
+    others_.erase(others_.begin());
+  }
 }
 
 void ContactCache::Index(Contact& contact) {
@@ -370,14 +411,30 @@ void ContactCache::Unindex(Contact& contact) {
     if (!key) continue;
     auto it = numbers_.find(*key);
     if (it == numbers_.end()) continue;
-    std::erase(it->second, &contact);
+    it->second.Remove(&contact);
     if (it->second.empty()) numbers_.erase(it);
   }
 }
 
 void ContactCache::LoadPinyin() {
+  std::vector<std::optional<DirEntry>> files;
+  if (platform_.files) {
+    for (const char16_t* name : {kPinyinTableName, kPinyinWordsName}) {
+      files.push_back(platform_.files->Stat(programFolder_ + name));
+    }
+  }
+  const auto same = [](const std::optional<DirEntry>& a, const std::optional<DirEntry>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->size == b->size && a->lastWriteUtc == b->lastWriteUtc &&
+                   a->isDirectory == b->isDirectory));
+  };
+  if (pinyinLoaded_ &&
+      std::equal(files.begin(), files.end(), pinyinFiles_.begin(), pinyinFiles_.end(), same)) {
+    return;  // the table in memory is what the files hold
+  }
   pinyin_ = platform_.files ? PinyinTable::Load(*platform_.files, programFolder_, &pinyinProblem_)
                             : PinyinTable();
+  pinyinFiles_ = std::move(files);
   pinyinLoaded_ = true;
 }
 
@@ -488,7 +545,6 @@ bool ContactCache::RemoveContactByPictureId(int32_t pictureId) {
   const auto it = FindByPictureId(pictureId);
   if (it == contacts_.end()) return false;
   Unindex(**it);
-  Forget(**it);
   contacts_.erase(it);
   return true;
 }

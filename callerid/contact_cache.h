@@ -108,13 +108,14 @@ class ContactCache : public ContactDirectory {
 
   bool Platform5() const;
   RecordDatabase* Database();
+  // Reads, admits and indexes the store's contacts.
   void ReadContactStore();
+  void ReadStoreContacts();
   // False when the SIM's phone book could not be read.
   bool ReadSim();
   // Gives a contact entering the cache its place in the load order.
   void Admit(Contact& contact);
-  void Forget(const Contact& contact);
-  ContactPtr ContactFromRecord(RecordId record, const std::vector<RecordProperty>& properties);
+  ContactPtr ContactFromRecord(RecordId record, std::vector<RecordProperty>& properties);
   ContactPtr ContactFromItem(const ContactItem& item, int32_t pictureId);
   // The contact of that identifier in the store (pictureId: its record, 0 unknown).
   ContactPtr ReadStoreContact(int32_t id, int32_t pictureId);
@@ -140,13 +141,28 @@ class ContactCache : public ContactDirectory {
   std::recursive_mutex mutex_;
   std::vector<ContactPtr> contacts_;
   std::vector<std::u16string> categories_;
-  // Contact key (n = 8) -> the contacts holding it in load order; the first answers.
-  std::unordered_map<int32_t, std::vector<Contact*>> numbers_;
-  // When each contact entered the cache.
-  std::unordered_map<const Contact*, uint64_t> loadOrder_;
+  // The contacts holding one number key, in load order (the first answers);
+  // nearly always one, kept without a list of its own.
+  class Holders {
+   public:
+    bool empty() const { return first_ == nullptr; }
+    Contact* front() const { return first_; }
+    // Adds the contact at its place in load order, unless it is there.
+    void Add(Contact* contact);
+    void Remove(const Contact* contact);
+
+   private:
+    Contact* first_ = nullptr;
+    std::vector<Contact*> others_;
+  };
+  // Contact key (n = 8) -> its holders.
+  std::unordered_map<int32_t, Holders> numbers_;
   uint64_t nextLoadOrder_ = 0;
   PinyinTable pinyin_;
   bool pinyinLoaded_ = false;
+  // The pinyin files the table was read from, as they were then: a load
+  // reads them again only when they changed.
+  std::vector<std::optional<DirEntry>> pinyinFiles_;
   std::string pinyinProblem_;
   std::string storeProblem_;
   // Whether the contacts in the cache are all the contact store has, and all

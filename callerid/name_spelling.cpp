@@ -81,20 +81,41 @@ char16_t KeypadDigit(char16_t c) {
   return u'#';
 }
 
-NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode) {
-  NameSpelling out;
+namespace {
+
+// Calls spell(i, spelling) for every character of the name: "_" for a
+// space, the character's reading for a Chinese character, else its
+// CharSpelling.
+template <typename Spell>
+void ForEachSpelling(std::u16string_view name, const PinyinTable& table, Spell spell) {
   const std::vector<std::u16string_view> readings = table.Readings(name);
   for (size_t i = 0; i < name.size(); ++i) {
-    std::u16string spelling;
     if (name[i] == u' ') {
-      spelling = u"_";
-      out.letters += u" _";
+      spell(i, std::u16string_view(u"_"));
+    } else if (name[i] >= kFirstPinyinChar && name[i] <= kLastPinyinChar) {
+      spell(i, readings[i]);
     } else {
-      const bool chinese = name[i] >= kFirstPinyinChar && name[i] <= kLastPinyinChar;
-      spelling = chinese ? std::u16string(readings[i]) : CharSpelling(name[i], table);
-      if (i > 0) out.letters += u' ';
-      out.letters += spelling;
+      spell(i, std::u16string_view(CharSpelling(name[i], table)));
     }
+  }
+}
+
+void AppendLetters(std::u16string& letters, std::u16string_view name, size_t i,
+                   std::u16string_view spelling) {
+  if (name[i] == u' ') {
+    letters += u" _";
+    return;
+  }
+  if (i > 0) letters += u' ';
+  letters += spelling;
+}
+
+}  // namespace
+
+NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode) {
+  NameSpelling out;
+  ForEachSpelling(name, table, [&](size_t i, std::u16string_view spelling) {
+    AppendLetters(out.letters, name, i, spelling);
     const auto start = static_cast<uint32_t>(out.digits.size());
     if (out.characterStarts.empty() || out.characterStarts.back() != start) {
       out.characterStarts.push_back(start);
@@ -105,12 +126,16 @@ NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, Spell
       out.digits += KeypadDigit(spelling[k]);
       out.digitLetters += spelling[k];
     }
-  }
+  });
   return out;
 }
 
 std::u16string SpellingLetters(std::u16string_view name, const PinyinTable& table) {
-  return SpellName(name, table, SpellingMode::FirstLetter).letters;
+  std::u16string letters;
+  ForEachSpelling(name, table, [&](size_t i, std::u16string_view spelling) {
+    AppendLetters(letters, name, i, spelling);
+  });
+  return letters;
 }
 
 bool NameOrderLess(std::u16string_view a, std::u16string_view lettersA, std::u16string_view b,

@@ -62,6 +62,26 @@ int32_t ContactNumberKey(const char16_t* number, int length, int n) {
   return static_cast<int32_t>(static_cast<int64_t>(count) * 100000000 + value);
 }
 
+std::optional<int32_t> CleanedNumberKey(std::u16string_view number, int n) {
+  // The last n characters kept, in a ring.
+  constexpr int kMost = 16;
+  if (n < 1 || n > kMost) return std::nullopt;
+  char16_t ring[kMost];
+  size_t kept = 0;
+  for (char16_t c : number) {
+    if (IsKept(c)) {
+      ring[kept++ % static_cast<size_t>(n)] = c;
+    } else if (!IsFormatting(c)) {
+      break;
+    }
+  }
+  if (kept == 0) return std::nullopt;
+  const size_t count = std::min(kept, static_cast<size_t>(n));
+  char16_t last[kMost];
+  for (size_t i = 0; i < count; ++i) last[i] = ring[(kept - count + i) % static_cast<size_t>(n)];
+  return ContactNumberKey(last, static_cast<int>(count), n);
+}
+
 std::vector<int> ContactLookupCounts(int length) {
   if (length > 6) return {8, 7, 6};
   return {length};

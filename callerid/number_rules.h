@@ -29,6 +29,10 @@ inline int32_t ContactNumberKey(std::u16string_view number, int n) {
   return ContactNumberKey(number.data() ? number.data() : u"", static_cast<int>(number.size()), n);
 }
 
+// ContactNumberKey(n) of the number as CleanNumber leaves it (n from 1 to
+// 16), without cleaning a copy; nullopt when nothing of it is left.
+std::optional<int32_t> CleanedNumberKey(std::u16string_view number, int n);
+
 // The key counts a contact lookup tries for a cleaned number of this
 // length, in order: 8, 7, 6 for more than six characters, else its length.
 std::vector<int> ContactLookupCounts(int length);

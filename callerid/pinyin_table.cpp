@@ -65,9 +65,25 @@ std::u16string_view PinyinTable::Syllable(char16_t c) const {
   return syllables_[n - 1];
 }
 
+namespace {
+
+bool InTable(char16_t c) {
+  return c >= kFirstPinyinChar && c <= kLastPinyinChar;
+}
+
+// How many characters from `at` on lie in the table's range (at most
+// `most`): surnames and words are made of those alone.
+size_t TableRun(std::u16string_view name, size_t at, size_t most) {
+  size_t run = 0;
+  while (run < most && at + run < name.size() && InTable(name[at + run])) ++run;
+  return run;
+}
+
+}  // namespace
+
 PinyinTable::WordMatch PinyinTable::LongestWord(std::u16string_view name, size_t at,
                                                 size_t minLength) const {
-  const size_t longest = std::min(words_.longestWord(), name.size() - at);
+  const size_t longest = TableRun(name, at, words_.longestWord());
   for (size_t length = longest; length >= minLength && length > 0; --length) {
     if (const auto* syllables = words_.Word(name.substr(at, length))) {
       return WordMatch{length, syllables};
@@ -86,7 +102,7 @@ std::vector<std::u16string_view> PinyinTable::Readings(std::u16string_view name)
   size_t at = 0;
   for (size_t length : {size_t{2}, size_t{1}}) {
     const PinyinWords::Syllables* surname =
-        name.size() >= length ? words_.Surname(name.substr(0, length)) : nullptr;
+        TableRun(name, 0, length) == length ? words_.Surname(name.substr(0, length)) : nullptr;
     if (!surname) continue;
     const WordMatch word = LongestWord(name, 0, length + 1);
     const bool agrees =

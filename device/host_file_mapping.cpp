@@ -1,5 +1,6 @@
 #include "device/host_file_mapping.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 
@@ -48,6 +49,13 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
   CopyGuard* copy = t_copy;
   const char* at = static_cast<const char*>(info->si_addr);
   if (copy && info->si_code > 0 && at >= copy->begin && at < copy->end) {
+    // A handler that runs this one (a sanitizer's) may have blocked the
+    // signal, which the jump would leave blocked: a later bus error of the
+    // thread, or of a thread it starts, would then end the process.
+    sigset_t busError;
+    sigemptyset(&busError);
+    sigaddset(&busError, SIGBUS);
+    pthread_sigmask(SIG_UNBLOCK, &busError, nullptr);
     siglongjmp(copy->resume, 1);
   }
   PassOn(signal, info, context);

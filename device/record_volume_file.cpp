@@ -61,6 +61,19 @@ bool VolumeFile::LogChange(int64_t database, RecordId record, RecordChange chang
   return AppendChange(*db, database, static_cast<int64_t>(record), change);
 }
 
+void VolumeFile::BeginWalk(const void* owner) {
+  if (walker) EndWalk();
+  // Deferred: the walk's first read fixes what the transaction sees. When
+  // it cannot begin, the walk reads without one.
+  if (db->Exec("BEGIN")) walker = owner;
+}
+
+void VolumeFile::EndWalk() {
+  if (!walker) return;
+  walker = nullptr;
+  if (!db->Exec("COMMIT")) db->Exec("ROLLBACK");
+}
+
 std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
                                            std::u16string devicePath, MountMode mode,
                                            std::string* error) {
@@ -145,8 +158,11 @@ RecordProperty ReadPropertyValue(const SqliteStatement& statement, int column, P
       return RecordProperty::Integer(id, statement.Int(column));
     case PropertyValueKind::Real:
       return RecordProperty::Real(id, statement.Real(column));
-    case PropertyValueKind::Text:
-      return RecordProperty::Text(id, statement.Text(column));
+    case PropertyValueKind::Text: {
+      RecordProperty text = RecordProperty::Text(id, {});
+      text.text = statement.Text(column);  // moved, not copied again
+      return text;
+    }
     case PropertyValueKind::Bytes:
       return RecordProperty::Bytes(id, statement.Blob(column));
   }

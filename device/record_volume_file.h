@@ -20,14 +20,37 @@ struct VolumeFile {
   std::u16string devicePath;
   std::filesystem::path hostPath;
   std::unique_ptr<SqliteDb> db;
-  // One operation of one handle at a time on the shared connection.
+  // One operation of one handle at a time on the shared connection; taken
+  // through VolumeLock.
   std::mutex mutex;
   RecordChangeWatcher* watcher = nullptr;
   const std::atomic<bool>* writesFail = nullptr;
+  // The handle whose walk keeps a read transaction open between its calls
+  // (null: none), so that a walk reads all its records in one transaction
+  // instead of one per record.
+  const void* walker = nullptr;
 
   bool WritesFail() const { return writesFail && writesFail->load(); }
   // Appends to the change log inside the caller's transaction and trims it.
   bool LogChange(int64_t database, RecordId record, RecordChange change);
+  // With the lock held: opens the read transaction of owner's walk (after
+  // ending any other), or ends the open one.
+  void BeginWalk(const void* owner);
+  void EndWalk();
+};
+
+// The volume's lock for one operation of a handle. An open walk's read
+// transaction ends first, unless the operation belongs to that walk (`walk`
+// is its handle): every other operation sees the volume as it is now, and a
+// write could not begin inside it.
+class VolumeLock {
+ public:
+  explicit VolumeLock(VolumeFile& file, const void* walk = nullptr) : lock_(file.mutex) {
+    if (file.walker && file.walker != walk) file.EndWalk();
+  }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
 };
 
 // Opens (or, as the mode allows, creates) a volume file; null when it cannot

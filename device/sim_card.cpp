@@ -110,10 +110,18 @@ std::optional<SimEntry> SimCard::ReadEntry(uint32_t storage, int index) {
   std::lock_guard lock(mutex_);
   SqliteDb* db = db_.Get();
   if (db == nullptr) return std::nullopt;
-  SqliteStatement q(*db, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
+  // Prepared once: the whole phone book is read entry by entry.
+  if (!readEntry_) {
+    readEntry_ = std::make_unique<SqliteStatement>(
+        *db, "SELECT number, text FROM sim_entries WHERE storage = ? AND idx = ?");
+  }
+  SqliteStatement& q = *readEntry_;
+  q.Reset();
   q.Bind(1, static_cast<int64_t>(storage)).Bind(2, static_cast<int64_t>(index));
-  if (!q.Step()) return std::nullopt;
-  return SimEntry{q.Text(0), q.Text(1)};
+  std::optional<SimEntry> entry;
+  if (q.Step()) entry = SimEntry{q.Text(0), q.Text(1)};
+  q.Reset();
+  return entry;
 }
 
 bool SimCard::WriteEntry(uint32_t storage, int index, const SimEntry& entry) {

@@ -44,6 +44,7 @@ class SimCard : public SimPhoneBook {
 
   std::mutex mutex_;
   LazySqliteDb db_;
+  std::unique_ptr<SqliteStatement> readEntry_;  // on db_, under mutex_
   std::filesystem::path file_;
   RecordChangeWatcher* watcher_;
   std::atomic<bool> unavailable_{false};

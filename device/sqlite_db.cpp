@@ -195,7 +195,49 @@ double SqliteStatement::Real(int column) const {
   return sqlite3_column_double(stmt_, column);
 }
 
+namespace {
+
+// Decodes UTF-8 of the plainest kind (ASCII, and well-formed sequences of
+// two or three bytes for anything but a surrogate, U+FFFE and U+FFFF);
+// false for anything else, which SQLite's own conversion then handles with
+// its own rules.
+bool DecodePlainUtf8(const unsigned char* text, size_t size, std::u16string* out) {
+  out->resize(size);  // never more units than bytes
+  size_t units = 0;
+  for (size_t i = 0; i < size;) {
+    const unsigned char lead = text[i];
+    char32_t c;
+    if (lead < 0x80) {
+      c = lead;
+      i += 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && (text[i + 1] & 0xC0) == 0x80) {
+      c = (char32_t{lead} & 0x1F) << 6 | (text[i + 1] & 0x3F);
+      i += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && (text[i + 1] & 0xC0) == 0x80 &&
+               (text[i + 2] & 0xC0) == 0x80) {
+      c = (char32_t{lead} & 0x0F) << 12 | (char32_t{text[i + 1]} & 0x3F) << 6 |
+          (text[i + 2] & 0x3F);
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE) return false;
+      i += 3;
+    } else {
+      return false;
+    }
+    (*out)[units++] = static_cast<char16_t>(c);
+  }
+  out->resize(units);
+  return true;
+}
+
+}  // namespace
+
 std::u16string SqliteStatement::Text(int column) const {
+  // Stored as UTF-8: decoded here without SQLite's intermediate copy.
+  const unsigned char* utf8 = sqlite3_column_text(stmt_, column);
+  if (!utf8) return std::u16string();
+  std::u16string decoded;
+  if (DecodePlainUtf8(utf8, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)), &decoded)) {
+    return decoded;
+  }
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, column));
   const int bytes = sqlite3_column_bytes16(stmt_, column);
   return text ? std::u16string(text, static_cast<size_t>(bytes) / 2) : std::u16string();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "device/record_walk_order.h"
 
 namespace orvane::device {
 
@@ -12,14 +13,16 @@ SqliteRecordDatabase::SqliteRecordDatabase(std::shared_ptr<VolumeFile> file, int
 
 SqliteRecordDatabase::~SqliteRecordDatabase() {
   subscription_.reset();  // no notification reaches a target after this
-  std::lock_guard lock(file_->mutex);
-  chosenReads_.clear();
+  VolumeLock lock(*file_, this);
+  if (file_->walker == this) file_->EndWalk();
+  chosenRead_.reset();
   exists_.reset();
   readAll_.reset();
+  dataVersion_.reset();
 }
 
 DatabaseInfo SqliteRecordDatabase::Info() {
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_);
   DatabaseInfo info;
   SqliteStatement q(*file_->db,
                     "SELECT name, type, (SELECT COUNT(*) FROM records WHERE db = databases.id) "
@@ -39,24 +42,40 @@ DatabaseInfo SqliteRecordDatabase::Info() {
   return info;
 }
 
+int64_t SqliteRecordDatabase::VolumeVersion() {
+  if (!dataVersion_)
+    dataVersion_ = std::make_unique<SqliteStatement>(*file_->db, "PRAGMA data_version");
+  SqliteStatement& q = *dataVersion_;
+  q.Reset();
+  const int64_t version = q.Step() ? q.Int(0) : -1;
+  q.Reset();
+  return version;
+}
+
 void SqliteRecordDatabase::TakeSnapshot() {
-  snapshot_.clear();
-  std::string sql;
-  if (!order_) {
-    sql = "SELECT oid FROM records WHERE db = ?1 ORDER BY oid";
-  } else {
-    const char* dir = order_->descending ? " DESC" : "";
-    sql = std::string(
-              "SELECT r.oid FROM records r LEFT JOIN properties p ON p.oid = r.oid AND "
-              "p.prop = ?2 WHERE r.db = ?1 ORDER BY (p.value IS NULL)") +
-          (order_->unknownFirst ? " DESC" : "") + ", p.value" +
-          (order_->caseInsensitive ? " COLLATE NOCASE" : "") + dir + ", r.oid" + dir;
-  }
-  SqliteStatement q(*file_->db, sql);
-  q.Bind(1, database_);
-  if (order_) q.Bind(2, static_cast<int64_t>(order_->property));
-  while (q.Step()) snapshot_.push_back(static_cast<RecordId>(q.Int(0)));
+  // Commits of other connections change the data version, this
+  // connection's own writes its count of changes.
+  const std::pair<int64_t, int64_t> stamp{VolumeVersion(),
+                                          sqlite3_total_changes64(file_->db->handle())};
   snapshotStale_ = false;
+  if (stamp.first >= 0 && stamp == snapshotStamp_) return;  // the volume is as it was
+  snapshotStamp_ = stamp;
+  snapshot_.clear();
+  if (!order_) {
+    SqliteStatement q(*file_->db, "SELECT oid FROM records WHERE db = ?1 ORDER BY oid");
+    q.Bind(1, database_);
+    while (q.Step()) snapshot_.push_back(static_cast<RecordId>(q.Int(0)));
+    return;
+  }
+  SqliteStatement q(*file_->db,
+                    "SELECT r.oid, p.value FROM records r LEFT JOIN properties p ON p.oid = r.oid "
+                    "AND p.prop = ?2 WHERE r.db = ?1");
+  q.Bind(1, database_).Bind(2, static_cast<int64_t>(order_->property));
+  std::vector<WalkOrderRow> rows;
+  while (q.Step()) rows.push_back(ReadWalkOrderRow(q));
+  SortWalkOrder(rows, *order_);
+  snapshot_.reserve(rows.size());
+  for (const WalkOrderRow& row : rows) snapshot_.push_back(row.record);
 }
 
 bool SqliteRecordDatabase::RecordExists(RecordId id) {
@@ -73,16 +92,33 @@ bool SqliteRecordDatabase::RecordExists(RecordId id) {
 }
 
 RecordId SqliteRecordDatabase::SeekFirst() {
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_);
+  // The walk from here to its last record reads in one transaction, which
+  // also takes the list of records.
+  file_->BeginWalk(this);
+  prefetch_.Clear();
   TakeSnapshot();
   position_ = 0;
   current_ = snapshot_.empty() ? 0 : snapshot_.front();
+  if (current_ == 0) file_->EndWalk();
   return current_;
 }
 
 RecordId SqliteRecordDatabase::SeekNext() {
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_, this);
   if (current_ == 0) return 0;
+  // Another operation on the volume ended the walk's transaction: a new one
+  // for the rest of the walk.
+  if (file_->walker != this) file_->BeginWalk(this);
+  const RecordId next = NextRecord();
+  if (next == 0) {
+    prefetch_.Clear();
+    if (file_->walker == this) file_->EndWalk();
+  }
+  return next;
+}
+
+RecordId SqliteRecordDatabase::NextRecord() {
   if (snapshotStale_) {
     // After a seek by identifier: continue the walk from that record.
     TakeSnapshot();
@@ -99,17 +135,27 @@ RecordId SqliteRecordDatabase::SeekNext() {
 }
 
 RecordId SqliteRecordDatabase::SeekRecord(RecordId id) {
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_);
   snapshotStale_ = true;
+  prefetch_.Clear();
   current_ = id != 0 && RecordExists(id) ? id : 0;
   return current_;
 }
 
 std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::Read(
     std::span<const PropertyId> which) {
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_, this);
   if (current_ == 0) return std::nullopt;
-  return which.empty() ? ReadAll(current_) : ReadChosen(current_, which);
+  if (which.empty()) return ReadAll(current_);
+  // A walk reading from its first record reads the same properties of every
+  // record, as a rule: all of them in one statement, inside the transaction
+  // that listed the records.
+  if (!prefetch_.Holds(which) && position_ == 0 && !snapshotStale_ && file_->walker == this) {
+    prefetch_.Load(*file_->db, snapshot_, which);
+  }
+  std::vector<RecordProperty> read;
+  if (prefetch_.Holds(which) && prefetch_.Take(position_, current_, which, &read)) return read;
+  return ReadChosen(current_, which);
 }
 
 std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadAll(RecordId id) {
@@ -136,36 +182,32 @@ std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadAll(RecordI
 
 std::optional<std::vector<RecordProperty>> SqliteRecordDatabase::ReadChosen(
     RecordId id, std::span<const PropertyId> which) {
-  // One statement: the record's row, joined with those of its properties asked for.
-  auto& statement = chosenReads_[which.size()];
-  if (!statement) {
-    std::string sql =
-        "SELECT p.prop, p.value FROM records r LEFT JOIN properties p ON p.oid = r.oid AND "
-        "p.prop IN (";
-    for (size_t i = 0; i < which.size(); ++i) sql += (i ? ",?" : "?") + std::to_string(i + 3);
-    sql += ") WHERE r.oid = ?1 AND r.db = ?2";
-    statement = std::make_unique<SqliteStatement>(*file_->db, sql);
+  // One simple statement: the record's properties from the lowest asked for
+  // to the highest (a range of the primary key), the others skipped.
+  if (!chosenRead_) {
+    chosenRead_ = std::make_unique<SqliteStatement>(
+        *file_->db, "SELECT prop, value FROM properties WHERE oid = ?1 AND prop BETWEEN ?2 AND ?3");
   }
-  SqliteStatement& q = *statement;
+  const auto [lowest, highest] = std::minmax_element(which.begin(), which.end());
+  SqliteStatement& q = *chosenRead_;
   q.Reset();
-  q.Bind(1, static_cast<int64_t>(id)).Bind(2, database_);
-  for (size_t i = 0; i < which.size(); ++i) {
-    q.Bind(static_cast<int>(i + 3), static_cast<int64_t>(which[i]));
-  }
+  q.Bind(1, static_cast<int64_t>(id))
+      .Bind(2, static_cast<int64_t>(*lowest))
+      .Bind(3, static_cast<int64_t>(*highest));
   std::vector<RecordProperty> out;
   out.reserve(which.size());
   for (PropertyId wanted : which) out.push_back(RecordProperty::Removed(wanted));
   bool any = false;
   while (q.Step()) {
-    any = true;
-    if (q.IsNull(0)) continue;  // none of them
+    any = true;  // a property belongs to a record that is there
     const auto prop = static_cast<PropertyId>(q.Int(0));
     for (size_t i = 0; i < which.size(); ++i) {
       if (which[i] == prop) out[i] = ReadPropertyValue(q, 1, prop);
     }
   }
   q.Reset();
-  if (!any) return std::nullopt;
+  // Without any of them, the record may be gone.
+  if (!any && !RecordExists(id)) return std::nullopt;
   return out;
 }
 
@@ -188,7 +230,8 @@ RecordId SqliteRecordDatabase::WriteRecord(RecordId id, std::span<const RecordPr
     }
   }
   if (file_->WritesFail()) return 0;
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_);
+  prefetch_.Clear();
   SqliteDb& db = *file_->db;
   SqliteTransaction txn(db);
   if (!txn.ok()) return 0;
@@ -221,7 +264,8 @@ RecordId SqliteRecordDatabase::WriteRecord(RecordId id, std::span<const RecordPr
 
 bool SqliteRecordDatabase::Delete(RecordId id) {
   if (file_->WritesFail()) return false;
-  std::lock_guard lock(file_->mutex);
+  VolumeLock lock(*file_);
+  prefetch_.Clear();
   SqliteDb& db = *file_->db;
   SqliteTransaction txn(db);
   if (!txn.ok()) return false;

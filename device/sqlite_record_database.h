@@ -2,12 +2,13 @@
 // deletes, and its notification subscription.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "device/record_volume_file.h"
+#include "device/sqlite_walk_prefetch.h"
 #include "platform/record_database.h"
 
 namespace orvane::device {
@@ -38,6 +39,9 @@ class SqliteRecordDatabase : public RecordDatabase {
   RecordId WriteRecord(RecordId id, std::span<const RecordProperty> properties,
                        PropertyId idProperty, uint32_t base);
   // All with the volume's lock held.
+  RecordId NextRecord();
+  // The volume's data version, which commits of other connections change.
+  int64_t VolumeVersion();
   void TakeSnapshot();
   bool RecordExists(RecordId id);
   std::optional<std::vector<RecordProperty>> ReadAll(RecordId id);
@@ -47,13 +51,17 @@ class SqliteRecordDatabase : public RecordDatabase {
   std::shared_ptr<VolumeFile> file_;
   int64_t database_;
   std::optional<SortOrder> order_;
-  // The walk: record identifiers in the handle's order, taken at the seek to the start.
+  // The walk: record identifiers in the handle's order, taken at the seek to
+  // the start (again only when the volume changed since the last time).
   std::vector<RecordId> snapshot_;
+  std::pair<int64_t, int64_t> snapshotStamp_{-1, -1};
+  std::unique_ptr<SqliteStatement> dataVersion_;
   size_t position_ = 0;
   RecordId current_ = 0;
   bool snapshotStale_ = true;
-  // Prepared reads of n chosen properties, by n.
-  std::map<size_t, std::unique_ptr<SqliteStatement>> chosenReads_;
+  // What the walk from its first record reads, read ahead at once.
+  SqliteWalkPrefetch prefetch_;
+  std::unique_ptr<SqliteStatement> chosenRead_;
   std::unique_ptr<SqliteStatement> exists_;
   std::unique_ptr<SqliteStatement> readAll_;
   std::unique_ptr<RecordChangeWatcher::Subscription> subscription_;

@@ -26,7 +26,7 @@ class SqliteRecordVolume : public RecordVolume {
   std::vector<DatabaseInfo> Databases() override {
     std::vector<int64_t> ids;
     {
-      std::lock_guard lock(file_->mutex);
+      VolumeLock lock(*file_);
       SqliteStatement q(*file_->db, "SELECT id FROM databases ORDER BY id");
       while (q.Step()) ids.push_back(q.Int(0));
     }
@@ -50,7 +50,7 @@ class SqliteRecordVolume : public RecordVolume {
     for (const SortOrder& order : sortOrders) {
       if (!IsSortable(order.property)) return false;
     }
-    std::lock_guard lock(file_->mutex);
+    VolumeLock lock(*file_);
     SqliteTransaction txn(*file_->db);
     if (!txn.ok()) return false;
     SqliteStatement insert(*file_->db, "INSERT INTO databases(name, type) VALUES(?,?)");
@@ -72,7 +72,7 @@ class SqliteRecordVolume : public RecordVolume {
 
   bool DeleteDatabase(std::u16string_view name) override {
     if (file_->WritesFail()) return false;
-    std::lock_guard lock(file_->mutex);
+    VolumeLock lock(*file_);
     SqliteStatement del(*file_->db, "DELETE FROM databases WHERE name = ?");
     del.Bind(1, name);
     return del.Run() && file_->db->Changes() > 0;
@@ -85,7 +85,7 @@ class SqliteRecordVolume : public RecordVolume {
     if (id == 0) return nullptr;
     std::optional<SortOrder> order;
     {
-      std::lock_guard lock(file_->mutex);
+      VolumeLock lock(*file_);
       SqliteStatement q(*file_->db,
                         "SELECT prop, flags FROM sort_orders WHERE db = ? ORDER BY position");
       q.Bind(1, id);
@@ -111,7 +111,7 @@ class SqliteRecordVolume : public RecordVolume {
 
  private:
   int64_t DatabaseId(std::u16string_view name) {
-    std::lock_guard lock(file_->mutex);
+    VolumeLock lock(*file_);
     SqliteStatement q(*file_->db, "SELECT id FROM databases WHERE name = ?");
     q.Bind(1, name);
     return q.Step() ? q.Int(0) : 0;

@@ -3,7 +3,6 @@
 // caller's contact group, the Contact rule or the Unknown rule.
 #include "base/text.h"
 #include "callerid/number_rules.h"
-#include "firewall/rule_condition.h"
 #include "firewall/rule_store.h"
 #include "resources/string_table.h"
 
@@ -27,6 +26,18 @@ std::optional<DecidingRule> RuleStore::DescribeGroup(const GroupRule* group) con
     }
   }
   return std::nullopt;
+}
+
+const CallerIndex& RuleStore::CurrentIndex() const {
+  const uint64_t version = rulesVersion_.load(std::memory_order_acquire);
+  if (indexVersion_.load(std::memory_order_acquire) != version) {
+    std::lock_guard lock(indexMutex_);
+    if (indexVersion_.load(std::memory_order_acquire) != version) {
+      index_.Build(numberRules_, blacklist_);
+      indexVersion_.store(version, std::memory_order_release);
+    }
+  }
+  return index_;
 }
 
 MatchedContact RuleStore::CopyContact(const Contact& contact) const {
@@ -56,12 +67,11 @@ int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
   match->contact.reset();
   match->kind = 0;
 
-  for (size_t i = 0; i < numberRules_.size(); ++i) {
-    const NumberRule& rule = *numberRules_[i];
-    if (rule.enabled != 0 && NumberRuleMatches(rule, *number)) {
-      Apply(match, rule, RuleKind::NumberRule, static_cast<int>(i), kMatchNumberRule);
-      break;
-    }
+  const CallerIndex& index = CurrentIndex();
+  // The first enabled number rule that applies.
+  if (const int first = index.FirstNumberRule(*number, numberRules_); first >= 0) {
+    Apply(match, *numberRules_[static_cast<size_t>(first)], RuleKind::NumberRule, first,
+          kMatchNumberRule);
   }
   if (!match->actions) {
     if (length <= 2) {  // withheld or otherwise unusable
@@ -69,13 +79,9 @@ int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
       Apply(match, unknownRule_, RuleKind::UnknownRule, -1, kMatchDefault);
       return match->kind;
     }
-    if (blacklist_.enabled != 0) {
-      for (const ListedNumber& listed : blacklist_.numbers) {
-        if (listed.length() <= length && number->ends_with(listed.number)) {
-          Apply(match, blacklist_, RuleKind::Blacklist, -1, kMatchGroup);
-          break;
-        }
-      }
+    // A listed number that ends the caller's.
+    if (blacklist_.enabled != 0 && index.Listed(*number)) {
+      Apply(match, blacklist_, RuleKind::Blacklist, -1, kMatchGroup);
     }
   }
   // A phone action runs at once: the caller is not looked up.

@@ -14,6 +14,7 @@ RuleStore::RuleStore(FileSystem& files, ContactDirectory* directory)
 RuleStore::~RuleStore() = default;
 
 void RuleStore::ResetToDefaults() {
+  RulesMayChange();
   unknownRule_.slots.Clear();
   unknownRule_.enabled = 1;
   unknownRule_.allNumbers = 0;
@@ -38,6 +39,7 @@ void RuleStore::ResetToDefaults() {
 RuleStore::EditLock::EditLock(const RuleStore& store) {
   if (store.directory_ != nullptr) contacts_ = std::unique_lock(store.directory_->Lock());
   rules_ = std::unique_lock(store.mutex_);
+  store.RulesMayChange();
 }
 
 void RuleStore::DropContactLinks() {
@@ -50,15 +52,18 @@ void RuleStore::DropContactLinks() {
 }
 
 NumberRule& RuleStore::AddNumberRule() {
+  RulesMayChange();
   numberRules_.push_back(std::make_unique<NumberRule>());
   return *numberRules_.back();
 }
 
 bool RuleStore::RemoveNumberRule(size_t index) {
+  RulesMayChange();
   return RemoveAt(numberRules_, index);
 }
 
 bool RuleStore::MoveNumberRule(size_t index, bool up) {
+  RulesMayChange();
   return MoveOnePlace(numberRules_, index, up);
 }
 

@@ -10,8 +10,16 @@
 // store's lock for reading, and every change takes it for writing through
 // Lock() (the editors hold it while they change rules). Where both locks are
 // needed the directory's lock is taken first.
+//
+// Classification looks callers up in an index of the number rules and the
+// blacklist (CallerIndex), which the first classification after a change
+// rebuilds. Changes are noticed through an EditLock, the store's own
+// operations and the non-const accessors of the number rules and the
+// blacklist: a change through a reference kept from before classifying is
+// made under an EditLock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +30,7 @@
 
 #include "callerid/contact_directory.h"
 #include "firewall/call_match.h"
+#include "firewall/caller_index.h"
 #include "firewall/rules.h"
 #include "platform/file_system.h"
 
@@ -92,10 +101,18 @@ class RuleStore : public ContactLinker {
   const NumberRule& unknownRule() const { return unknownRule_; }
   GroupRule& contactRule() { return contactRule_; }
   const GroupRule& contactRule() const { return contactRule_; }
-  GroupRule& blacklist() { return blacklist_; }
+  GroupRule& blacklist() {
+    RulesMayChange();
+    return blacklist_;
+  }
   const GroupRule& blacklist() const { return blacklist_; }
   const std::vector<std::unique_ptr<GroupRule>>& groupRules() const { return groupRules_; }
   const std::vector<std::unique_ptr<NumberRule>>& numberRules() const { return numberRules_; }
+  // Its rules may be changed through it.
+  const std::vector<std::unique_ptr<NumberRule>>& numberRules() {
+    RulesMayChange();
+    return numberRules_;
+  }
   const RingMap& ringMap() const { return ringMap_; }
   const std::u16string& path() const { return path_; }
   void SetPath(std::u16string_view path) { path_ = path; }
@@ -156,6 +173,11 @@ class RuleStore : public ContactLinker {
   };
 
  private:
+  // Marks the index out of date.
+  void RulesMayChange() const { rulesVersion_.fetch_add(1, std::memory_order_acq_rel); }
+  // The index of the current rules, rebuilt when they may have changed;
+  // with the store's lock held for reading.
+  const CallerIndex& CurrentIndex() const;
   std::optional<DecidingRule> DescribeGroup(const GroupRule* group) const;
   MatchedContact CopyContact(const Contact& contact) const;
   void ResetToDefaults();
@@ -192,6 +214,12 @@ class RuleStore : public ContactLinker {
   size_t entriesRead_ = 0;
   bool overLimit_ = false;
   mutable std::shared_mutex mutex_;
+  // Bumped by every possible change of the number rules or the blacklist;
+  // the index is of version indexVersion_.
+  mutable std::atomic<uint64_t> rulesVersion_{1};
+  mutable std::atomic<uint64_t> indexVersion_{0};
+  mutable std::mutex indexMutex_;  // one rebuild at a time
+  mutable CallerIndex index_;
 };
 
 }  // namespace orvane

@@ -82,6 +82,22 @@ void BM_LoadContacts(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadContacts)->Unit(benchmark::kMillisecond);
 
+// The first load of a program: a new cache, which also reads the pinyin
+// tables, on a new handle of the contacts database.
+void BM_FirstLoadContacts(benchmark::State& state) {
+  GeneratedPhone& phone = Phone();  // made before the first measurement
+  std::unique_ptr<ContactCache> cache;
+  for (auto _ : state) {
+    state.PauseTiming();  // the last one is destroyed outside the measurement
+    cache.reset();
+    state.ResumeTiming();
+    cache = std::make_unique<ContactCache>(phone.platform(), phone.programFolder());
+    cache->LoadContacts(true, true);
+  }
+  state.counters["contacts"] = static_cast<double>(cache ? cache->size() : 0);
+}
+BENCHMARK(BM_FirstLoadContacts)->Unit(benchmark::kMillisecond);
+
 void BM_SearchKeyIndexing(benchmark::State& state) {
   ContactCache cache(Phone().platform(), Phone().programFolder());
   cache.LoadContacts(true, true);

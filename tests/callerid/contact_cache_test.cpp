@@ -294,6 +294,25 @@ TEST_F(ContactCacheTest, WithoutThePinyinTableChineseNamesHaveNoSpelling) {
   EXPECT_EQ(keys, (std::vector<std::u16string>{u" ", u"A N N A _ #"}));
 }
 
+TEST_F(ContactCacheTest, APinyinTableChangedBetweenLoadsIsReadAgain) {
+  Save(Person(u"曾小贤"));
+  const auto key = [&] {
+    std::u16string out;
+    Cache().ForEachContact([&](Contact& c) { out = c.searchKey; });
+    return out;
+  };
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(key(), u"ZENG XIAO XIAN");
+  // Without the reading table the surname reads as its character does.
+  ASSERT_TRUE(phone_.files().DeleteFile(u"\\Program Files\\Orvane\\pyword.src"));
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(key(), u"CENG XIAO XIAN");
+  // A table put back (another one of the same size would do) is read again.
+  test::InstallPinyinTable(phone_);
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(key(), u"ZENG XIAO XIAN");
+}
+
 // Stands in for the rule store: checks what the directory offers when it is
 // asked to link, and links one group by member name.
 class NameLinker : public ContactLinker {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/text.h"
 #include "tests/support/test_device.h"
 
@@ -61,6 +63,26 @@ TEST(ContactNumberKey, CallerIdAndStoredNumberWithFormattingMatch) {
   const int b = CleanNumber(&stored);
   EXPECT_EQ(ContactNumberKey(caller.c_str(), a, 8), ContactNumberKey(stored.c_str(), b, 8));
   EXPECT_EQ(ContactNumberKey(caller.c_str(), a, 8), 812345678);
+}
+
+// The key of a raw number is the key of its cleaned copy, whatever it holds.
+TEST(ContactNumberKey, TheKeyOfARawNumberIsTheKeyOfItsCleanedCopy) {
+  std::mt19937 random(2026);
+  static const char16_t kUnits[] = u"0123456789+ ()-,*#a";
+  for (int round = 0; round < 2000; ++round) {
+    std::u16string number;
+    for (int i = static_cast<int>(random() % 24); i > 0; --i) {
+      number.push_back(kUnits[random() % (std::size(kUnits) - 1)]);
+    }
+    const int n = 1 + static_cast<int>(random() % 16);
+    std::u16string cleaned = number;
+    const int length = CleanNumber(&cleaned);
+    const std::optional<int32_t> expected =
+        length > 0 ? std::optional(ContactNumberKey(cleaned, n)) : std::nullopt;
+    EXPECT_EQ(CleanedNumberKey(number, n), expected) << ToUtf8(number) << " n=" << n;
+  }
+  EXPECT_EQ(CleanedNumberKey(u"123", 0), std::nullopt);
+  EXPECT_EQ(CleanedNumberKey(u"123", 17), std::nullopt);
 }
 
 TEST(ContactLookupCounts, ShortNumbersOnlyMatchThemselves) {

@@ -89,6 +89,14 @@ TEST_F(HostFileMappingTest, AFileCutShortInPlaceIsReadFromTheFile) {
   // Written again in place (as cp does): the bytes are read again.
   Write(u"\\r.bin", std::string(static_cast<size_t>(page), 'c') + "d");
   EXPECT_EQ(ReadAt(file, page - 1, 4), "cd");
+
+  // Another file cut short: a second bus error of the same thread is
+  // caught as well.
+  Write(u"\\s.bin", bytes);
+  const MappedFile other(fs_.Open(u"\\s.bin", OpenMode::Read));
+  ASSERT_TRUE(other.mapped());
+  std::filesystem::resize_file(Host(u"\\s.bin"), 0);
+  EXPECT_EQ(ReadAt(other, page, 2), "");
 }
 
 TEST_F(HostFileMappingTest, ReadersOnSeveralThreadsSurviveACut) {

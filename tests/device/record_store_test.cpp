@@ -10,6 +10,7 @@
 #include "device/sqlite_db.h"
 #include "device/sqlite_record_store.h"
 #include "tests/support/notification_recorder.h"
+#include "tests/support/record_volume_fixture.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -23,27 +24,13 @@ constexpr PropertyId kCount = MakePropertyId(2, PropertyType::Int32);
 constexpr PropertyId kStart = MakePropertyId(3, PropertyType::FileTime);
 constexpr PropertyId kData = MakePropertyId(4, PropertyType::Stream);
 
-class RecordStoreTest : public ::testing::Test {
+class RecordStoreTest : public test::RecordVolumeTest {
  protected:
-  void SetUp() override {
-    volume_ = phone_.device().records().MountVolume(u"\\test.vol", MountMode::OpenAlways);
-    ASSERT_TRUE(volume_);
-  }
-
   std::unique_ptr<RecordDatabase> Create(std::u16string_view name,
                                          std::vector<SortOrder> orders = {}) {
     EXPECT_TRUE(volume_->CreateDatabase(name, 7, orders));
     return volume_->OpenDatabase(name);
   }
-
-  static std::vector<RecordId> Walk(RecordDatabase& db) {
-    std::vector<RecordId> ids;
-    for (RecordId id = db.SeekFirst(); id != 0; id = db.SeekNext()) ids.push_back(id);
-    return ids;
-  }
-
-  test::TestDevice phone_;
-  std::unique_ptr<RecordVolume> volume_;
 };
 
 TEST_F(RecordStoreTest, EveryTypeReadsBackAsWritten) {
