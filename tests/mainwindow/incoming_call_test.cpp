@@ -111,6 +111,12 @@ class IncomingCallTest : public ::testing::Test {
     zhang.picture = PortraitJpeg();
     auto session = device_->device().contacts().Logon();
     EXPECT_TRUE(session && session->Save(zhang));
+    if (!IsPlatform5OrLater(kind.os)) {
+      // The contact cache of an older phone knows no contact's own picture:
+      // the photo folder holds one named after him.
+      CreateDirectories(*platform_.files, std::u16string(kFolder) + u"photo");
+      Put(std::u16string(kFolder) + u"photo\\" + kZhang + u".jpg", PortraitJpeg());
+    }
   }
   ~IncomingCallTest() override {
     main_.reset();
@@ -356,7 +362,7 @@ TEST_P(OverlayTest, GlassLiesOverOrWritesIntoThePhonesCallScreen) {
   const Rect phone = windows().WindowRect(PhoneWindow());
   const int scale = kind_.screen.width / 240;
   EXPECT_EQ(windows().WindowRect(callWindow().handle()),
-            Rect::FromSize(phone.left, phone.top + 40 * scale, 240 * scale, 112 * scale));
+            Rect::FromSize(phone.left, phone.top + 184 * scale, 240 * scale, 84 * scale));
   const auto region = windows().GetRegion(callWindow().handle());
   ASSERT_TRUE(region);
   EXPECT_EQ(region->size(), 3u);  // number, description, photo
