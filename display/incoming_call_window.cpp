@@ -46,8 +46,7 @@ void IncomingCallWindow::InitDialog() {
 
 // --- The call road's requests
 
-void IncomingCallWindow::ShowIncomingCall(std::u16string_view skin,
-                                          std::u16string_view description,
+void IncomingCallWindow::ShowIncomingCall(std::u16string_view skin, std::u16string_view description,
                                           std::u16string_view name, std::u16string_view photo,
                                           int32_t pictureId) {
   ShownCaller caller{std::u16string(skin), std::u16string(description), std::u16string(name),
@@ -144,8 +143,7 @@ void IncomingCallWindow::ShowCall(const ShownCaller& caller) {
     return;
   }
   PhoneCallWindows* phone = context().phoneWindows;
-  for (int search = 0; phone && phone->Found().empty() && search < kPhoneWindowSearches;
-       ++search) {
+  for (int search = 0; phone && phone->Found().empty() && search < kPhoneWindowSearches; ++search) {
     phone->Find();
   }
   if (!phone || phone->Found().empty()) {

@@ -92,13 +92,12 @@ class ProgramOnPhone {
     for (const char* name : {"86.dat", "86.bin"}) {
       phone_.InstallBuiltFile(std::filesystem::path(ORVANE_AREA_DB_DIR) / name, ToU16(name));
     }
-    const std::u16string value = phone_.programFolder() + u"skins\\" + std::u16string(skin) +
-                                 u".cfg";
+    const std::u16string value =
+        phone_.programFolder() + u"skins\\" + std::u16string(skin) + u".cfg";
     WriteRules(value);
     bool created = false;
     platform_.registry->CreateKey(Hive::CurrentUser, u"Software\\Kestrum", &created);
-    WriteDword(*platform_.registry, Hive::CurrentUser, u"Software\\Kestrum", u"ShowCompany",
-               0x107);
+    WriteDword(*platform_.registry, Hive::CurrentUser, u"Software\\Kestrum", u"ShowCompany", 0x107);
     ContactItem zhang;
     zhang.fileAs = u"张三";
     zhang.company = u"Kestrum";
@@ -135,11 +134,10 @@ class ProgramOnPhone {
   }
   void WriteRules(const std::u16string& skin) {
     std::u16string text = u"\uFEFF";
-    for (const std::u16string& line : {std::u16string(u"I0"), std::u16string(u"D"),
-                                       std::u16string(u"H1Contact"), u"A2" + skin,
-                                       std::u16string(u"E"), std::u16string(u"F"),
-                                       std::u16string(u"H11Unknown"), u"A2" + skin,
-                                       std::u16string(u"E"), std::u16string(u"End")}) {
+    for (const std::u16string& line :
+         {std::u16string(u"I0"), std::u16string(u"D"), std::u16string(u"H1Contact"), u"A2" + skin,
+          std::u16string(u"E"), std::u16string(u"F"), std::u16string(u"H11Unknown"), u"A2" + skin,
+          std::u16string(u"E"), std::u16string(u"End")}) {
       text += line + u"\r\n";
     }
     std::vector<uint8_t> bytes;

@@ -195,13 +195,14 @@ TEST_F(LivePhoneProgramsTest, TheCallerWindowShowsTheContactAndItsAnswerButtonCo
     const std::u16string folder = u"\\Program Files\\Orvane\\";
     ASSERT_TRUE(CreateDirectories(phone->files(), folder.substr(0, folder.size() - 1)));
     const std::string slate = "A2\\Program Files\\Orvane\\skins\\Slate.cfg";
-    test::WriteUtf16File(phone->files(), folder + u"ringlyn.ini",
-                         {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
+    test::WriteUtf16File(
+        phone->files(), folder + u"ringlyn.ini",
+        {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
   }
   // The company in the caller window as well.
-  ASSERT_EQ(Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowCompany", "REG_DWORD", "263"})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowCompany", "REG_DWORD", "263"}).exitCode,
+      0);
   const QColor photoColour(0xD8, 0x8A, 0x4A);
   QImage photo(160, 160, QImage::Format_RGB32);
   photo.fill(photoColour);
@@ -228,7 +229,8 @@ TEST_F(LivePhoneProgramsTest, TheCallerWindowShowsTheContactAndItsAnswerButtonCo
   for (int attempt = 0; attempt < 30 && !photoShown; ++attempt) {
     ASSERT_EQ(Phone({"screenshot", shot}).exitCode, 0);
     const QColor at = QImage(QString::fromStdString(shot)).pixelColor(120, 104);
-    photoShown = std::abs(at.red() - photoColour.red()) + std::abs(at.green() - photoColour.green()) +
+    photoShown = std::abs(at.red() - photoColour.red()) +
+                     std::abs(at.green() - photoColour.green()) +
                      std::abs(at.blue() - photoColour.blue()) <
                  40;
     if (!photoShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -240,8 +242,7 @@ TEST_F(LivePhoneProgramsTest, TheCallerWindowShowsTheContactAndItsAnswerButtonCo
   EXPECT_TRUE(HasLine(Phone({"status"}).out, {"incoming", "13912345678", "connected"}));
   windows = WaitForWindowLine({"\"RinglynCaller\"", "hidden"});
   EXPECT_TRUE(HasLine(windows, {"\"RinglynCaller\"", "hidden"})) << windows;
-  EXPECT_TRUE(HasLine(windows, {"\"Dialog\"", "\"Phone\"", "0,26 240x294", "visible"}))
-      << windows;
+  EXPECT_TRUE(HasLine(windows, {"\"Dialog\"", "\"Phone\"", "0,26 240x294", "visible"})) << windows;
   ASSERT_EQ(Phone({"remote-hangup"}).exitCode, 0);
 
   // An unknown caller: the place and carrier of the number.

@@ -101,8 +101,7 @@ class IncomingCallTest : public ::testing::Test {
     // Company, department and job title: the full description.
     bool created = false;
     platform_.registry->CreateKey(Hive::CurrentUser, u"Software\\Kestrum", &created);
-    WriteDword(*platform_.registry, Hive::CurrentUser, u"Software\\Kestrum", u"ShowCompany",
-               0x107);
+    WriteDword(*platform_.registry, Hive::CurrentUser, u"Software\\Kestrum", u"ShowCompany", 0x107);
 
     ContactItem zhang;
     zhang.fileAs = kZhang;
@@ -170,8 +169,7 @@ class IncomingCallTest : public ::testing::Test {
   // Waits until the caller window shows with its photo.
   bool WaitForCallerWindow() {
     return test::WaitUntil([&] {
-      return windows().IsVisible(callWindow().handle()) &&
-             !callWindow().Photo().image.isNull();
+      return windows().IsVisible(callWindow().handle()) && !callWindow().Photo().image.isNull();
     });
   }
   Bitmap Screen() {
@@ -179,14 +177,14 @@ class IncomingCallTest : public ::testing::Test {
   }
   void Screenshot(const std::string& name) {
     test::WaitUntil([] { return false; }, std::chrono::milliseconds(60));  // painted
-    EXPECT_TRUE(test::SaveBitmap(Screen(), test::ScreenshotPath(name + "-" + KindName(kind_) +
-                                                                ".png")));
+    EXPECT_TRUE(
+        test::SaveBitmap(Screen(), test::ScreenshotPath(name + "-" + KindName(kind_) + ".png")));
   }
   // The screen pixel at a point of the caller window (window device pixels).
   uint32_t PixelInWindow(Point at) {
     const Rect placed = windows().WindowRect(callWindow().handle());
-    const Bitmap pixel = windows().GrabScreen(Rect::FromSize(placed.left + at.x, placed.top + at.y,
-                                                             1, 1));
+    const Bitmap pixel =
+        windows().GrabScreen(Rect::FromSize(placed.left + at.x, placed.top + at.y, 1, 1));
     return pixel.width == 1 ? pixel.At(0, 0) | 0xFF000000u : 0;
   }
   // Taps the middle of a skin button.
@@ -248,8 +246,7 @@ TEST_F(IncomingCallTest, FullScreenSkinHidesThePhoneAndItsAnswerButtonConnects) 
   const CallerPhotoImage photo = callWindow().Photo();
   const QColor middle = photo.image.pixelColor(photo.image.rect().center());
   ASSERT_TRUE(test::WaitUntil([&] {
-    return Near(PixelInWindow({photo.rect.center().x(), photo.rect.center().y()}),
-                middle.rgb());
+    return Near(PixelInWindow({photo.rect.center().x(), photo.rect.center().y()}), middle.rgb());
   }));
   Screenshot("incoming-slate-zhang");
 
@@ -268,7 +265,8 @@ TEST_F(IncomingCallTest, EndButtonRejectsAndTheThirdButtonDoesNothing) {
   Start();
   const device::CallId call = Ring(kUnknownNumber);
   ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); }));
-  EXPECT_EQ(callWindow().Showing()->description, std::u16string(kUnknownNumber) + u"\n北京 中国移动");
+  EXPECT_EQ(callWindow().Showing()->description,
+            std::u16string(kUnknownNumber) + u"\n北京 中国移动");
   EXPECT_EQ(callWindow().Showing()->name, LoadString(40012));
   TapButton(3);
   test::WaitUntil([] { return false; }, std::chrono::milliseconds(50));
@@ -305,8 +303,7 @@ TEST_F(IncomingCallTest, UnknownCallerWithACardSkinShowsTheArea) {
 
   // Answered at the phone: the call road hides the window.
   phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent);
-  phone_->screen().windowManager().KeyEvent(wm::kVkTalk,
-                                            wm::kKeyEventSilent | wm::kKeyEventKeyUp);
+  phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent | wm::kKeyEventKeyUp);
   EXPECT_TRUE(WaitForPhase(call, device::CallPhase::Connected));
   EXPECT_TRUE(test::WaitUntil([&] { return !windows().IsVisible(callWindow().handle()); }));
   EXPECT_FALSE(callWindow().Showing());
