@@ -82,10 +82,15 @@ bool MainWindow::Create() {
   spec.style = wm::kStyleVisible | wm::kStyleCaption;
   spec.rect = platform_.windows->WorkArea();
   content_ = new MainContent();
-  window_ = platform_.windows->CreateWindow(spec, content_,
-                                            [this](const Message& m) { return Procedure(m); });
-  if (window_ == kNoWindow) content_ = nullptr;
-  return window_ != kNoWindow;
+  // The procedure keeps the handle at the first message, before the
+  // workers that post to it start: it is not written again here.
+  const WindowHandle created = platform_.windows->CreateWindow(
+      spec, content_, [this](const Message& m) { return Procedure(m); });
+  if (created == kNoWindow) {
+    content_ = nullptr;
+    window_ = kNoWindow;
+  }
+  return created != kNoWindow;
 }
 
 void MainWindow::Post(CallRoadRequest request, int64_t lParam) {
@@ -163,7 +168,10 @@ bool MainWindow::OnCreate() {
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
-  loadWorker_ = std::thread([this] { RunLoadWorker(); });
+  // The rules belong to the UI thread (a profile switch replaces them):
+  // whether they speak numbers is asked here, not on the worker.
+  loadWorker_ =
+      std::thread([this, speech = rules_->NeedsNumberSpeech()] { RunLoadWorker(speech); });
   player_.Attach(window_);
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
@@ -234,7 +242,7 @@ void MainWindow::RunStartupWorker() {
   startupDone_ = true;
 }
 
-void MainWindow::RunLoadWorker() {
+void MainWindow::RunLoadWorker(bool numberSpeech) {
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
@@ -255,7 +263,7 @@ void MainWindow::RunLoadWorker() {
     }
   }
   if (Stopping()) return;
-  if (rules_->NeedsNumberSpeech()) {
+  if (numberSpeech) {
     auto voice = std::make_shared<NumberVoice>();
     if (voice->Load(*platform_.files, settings_->programFolder()) > 0) voice_.Set(std::move(voice));
   }

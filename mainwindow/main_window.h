@@ -148,7 +148,8 @@ class MainWindow : public LineMonitorHost,
   void OpenLines();
   void CloseLines();
   void RunStartupWorker();
-  void RunLoadWorker();
+  // numberSpeech: whether the rules speak numbers (the voice is loaded).
+  void RunLoadWorker(bool numberSpeech);
   bool Stopping();
   void ScanRingSounds();
 
