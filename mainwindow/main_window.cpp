@@ -82,15 +82,17 @@ bool MainWindow::Create() {
   spec.style = wm::kStyleVisible | wm::kStyleCaption;
   spec.rect = platform_.windows->WorkArea();
   content_ = new MainContent();
-  // The procedure keeps the handle at the first message, before the
-  // workers that post to it start: it is not written again here.
-  const WindowHandle created = platform_.windows->CreateWindow(
+  const WindowHandle made = platform_.windows->CreateWindow(
       spec, content_, [this](const Message& m) { return Procedure(m); });
-  if (created == kNoWindow) {
+  if (made == kNoWindow) {
     content_ = nullptr;
     window_ = kNoWindow;
+    return false;
   }
-  return created != kNoWindow;
+  // The creation message has set it already, before the workers it starts
+  // read it; written again now, it would race with them.
+  if (window_ == kNoWindow) window_ = made;
+  return true;
 }
 
 void MainWindow::Post(CallRoadRequest request, int64_t lParam) {
