@@ -42,6 +42,7 @@ enum class CallRoadRequest : uint64_t {
   ModeChanged = 12,
   CheckCallLogRecord = 13,  // lParam: the record
   LoadFinished = 14,
+  SkinsListed = 15,
 };
 
 // --- Commands (wm::kCommand, low word of wParam)
