@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-export ASAN_OPTIONS="detect_leaks=1"
+# intercept_tls_get_addr=0: the leak checker of GCC 12's runtime misreads
+# dynamic TLS blocks of a process that loaded Qt's plugins and dies at exit
+# ("Tracer caught signal 11") without a leak to report.
+export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
