@@ -22,11 +22,13 @@ CallRoadFixture::~CallRoadFixture() {
 }
 
 void CallRoadFixture::Setting(std::u16string_view name, uint32_t value) {
+  platform_.registry->CreateKey(Hive::CurrentUser, kSettingsKey, nullptr);
   ASSERT_EQ(WriteDword(*platform_.registry, Hive::CurrentUser, kSettingsKey, name, value),
             RegResult::Ok);
 }
 
 void CallRoadFixture::Setting(std::u16string_view name, std::u16string_view value) {
+  platform_.registry->CreateKey(Hive::CurrentUser, kSettingsKey, nullptr);
   ASSERT_EQ(WriteString(*platform_.registry, Hive::CurrentUser, kSettingsKey, name, value),
             RegResult::Ok);
 }

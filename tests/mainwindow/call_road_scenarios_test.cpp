@@ -37,6 +37,25 @@ class CallRoadScenarioTest : public test::CallRoadFixture {
       rules.blacklist().slots.Set(kSlotSmsReply, kReply);
     });
   }
+  // True once the program waits for a time notification at that local
+  // time of the test's day (until the clock reaches it, nothing fires).
+  bool WaitUntilArmedFor(int hour, int minute, int second, int ms = 0) {
+    return test::WaitUntil([&] {
+      for (const NotificationInfo& n : device().device().notifications().List()) {
+        const SystemTime& t = n.localTime;
+        if (n.kind == NotificationKind::Time && t.hour == hour && t.minute == minute &&
+            t.second == second && t.milliseconds == ms) {
+          return true;
+        }
+      }
+      return false;
+    }, std::chrono::seconds(15));
+  }
+  // Seconds of the device clock between two records.
+  static double SecondsBetween(const device::EventSoundRecord& a,
+                               const device::EventSoundRecord& b) {
+    return static_cast<double>(b.utc - a.utc) / kFileTimePerSecond;
+  }
   device::RingSettings RingNow() { return device::ReadRingSettings(*platform_.registry); }
   // The ringer's records of one call (rings and changes, not their stops).
   std::vector<device::EventSoundRecord> RingsOf(device::CallId call) {
@@ -202,6 +221,101 @@ TEST_F(CallRoadScenarioTest, ARejectedCallerHearsWhatTheUnavailableModeForwardsH
     EXPECT_EQ(Call(call)->state.forwardedTo, c.forwarding);
     EXPECT_EQ(main().settings().HangupMode, c.command - kCmdUnavailableBusy);
   }
+}
+
+// A missed call whose rule reports it: the reminder comes AlertInterval
+// after the post-call step, then every AlertInterval + 1 ms, AlertTime times.
+TEST_F(CallRoadScenarioTest, AMissedCallIsRemindedAlertTimeTimes) {
+  Setting(u"AlertType", 1);
+  Setting(u"AlertInterval", 60000);
+  Setting(u"AlertTime", 3);
+  WriteRules([](RuleStore& rules) { rules.unknownRule().slots.SetPresent(kSlotReportMissed); });
+  Start();
+  const device::CallId call = Ring(u"13800138000");
+  Advance(30'000);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(Call(call)->state.end, CallEnd::CallerGaveUp);
+  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kMissed);
+
+  // The call ended at 09:00:30; the post-call step comes 5 s later (on the
+  // window's timer) and the reminders fire a minute apart after it.
+  const struct {
+    int second;
+    int ms;
+    int64_t advance;
+  } reminders[] = {{30, 0, 60'000}, {30, 1, 60'001}, {30, 2, 60'001}};
+  int minute = 1;
+  for (const auto& r : reminders) {
+    SCOPED_TRACE(minute);
+    ASSERT_TRUE(WaitUntilArmedFor(9, minute, r.second, r.ms));
+    EXPECT_EQ(Vibrations().size(), static_cast<size_t>(minute - 1));
+    Advance(r.advance);
+    ASSERT_TRUE(test::WaitUntil([&] { return Vibrations().size() == static_cast<size_t>(minute); }));
+    ++minute;
+  }
+  // The reminder has left the queue: nothing is armed for it any more.
+  ASSERT_TRUE(test::WaitUntil([&] { return main().schedule()->Events().empty(); }));
+  Advance(600'000);
+  phone().services().Flush();
+  EXPECT_EQ(Vibrations().size(), 3u);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_NEAR(SecondsBetween(Vibrations()[i - 1], Vibrations()[i]), 60.001, 1e-6);
+  }
+}
+
+// An outgoing call: the connect alert when the other side answers, then the
+// per-minute alert 53 s into the call and every minute after.
+TEST_F(CallRoadScenarioTest, MinuteAlertsComeAt53And113Seconds) {
+  Setting(u"PhoneAlert", 1);
+  Setting(u"StartMin", 0);
+  Setting(u"SecondPerMin", 53);
+  Setting(u"ConnectAlert", 1);
+  Setting(u"AlertLength", 20);
+  Start();
+  ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"10086"));
+  ASSERT_TRUE(test::WaitUntil([&] { return !network().Status().calls.empty(); }));
+  const device::CallId call = network().Status().calls[0].id;
+  Advance(2'000);
+  ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
+  ASSERT_TRUE(test::WaitUntil([&] { return Vibrations().size() == 1; })) << "the connect alert";
+
+  Advance(52'000);
+  Advance(1'000);
+  ASSERT_TRUE(test::WaitUntil([&] { return Vibrations().size() == 2; }));
+  Advance(60'000);
+  ASSERT_TRUE(test::WaitUntil([&] { return Vibrations().size() == 3; }));
+  const auto vibrations = Vibrations();
+  EXPECT_EQ(SecondsBetween(vibrations[0], vibrations[1]), 53);
+  EXPECT_EQ(SecondsBetween(vibrations[0], vibrations[2]), 113);
+
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kOutgoing);
+}
+
+TEST_F(CallRoadScenarioTest, AnOutgoingCallShowsTheCalledAreaInTheTitleOfTheWindowInFront) {
+  Setting(u"ShowCompany", kShowCalledArea);
+  {
+    AreaDatabase areas(*platform_.files, test::kOrvaneFolder);
+    ASSERT_EQ(areas.AddUserArea(u"1391234", 11, u"Hangzhou"), UserAreaResult::Added);
+  }
+  Start();
+  WindowSystem& windows = *platform_.windows;
+  // The user dials from the phone application's call history, which is in
+  // front: its title shows the area while the call is set up.
+  ASSERT_TRUE(platform_.shellUi->Execute(u"\\Windows\\cprog.exe", u""));
+  ASSERT_TRUE(test::WaitUntil([&] { return windows.ClassName(windows.Foreground()) == u"MSClog"; }));
+  const WindowHandle titled = windows.Foreground();
+  ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"13912345678"));
+  ASSERT_TRUE(test::WaitUntil([&] { return windows.Text(titled) == u"Hangzhou"; }))
+      << ToUtf8(windows.Text(titled));
+  const device::CallId call = network().Status().calls[0].id;
+  Advance(2'000);
+  ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
+  // Connected runs the idle steps too: the title is emptied.
+  EXPECT_TRUE(test::WaitUntil([&] { return windows.Text(titled).empty(); }));
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
 }
 
 }  // namespace
