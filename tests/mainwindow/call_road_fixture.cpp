@@ -1,6 +1,7 @@
 #include "tests/mainwindow/call_road_fixture.h"
 
 #include "calllog/call_log_access.h"
+#include "mainwindow/view_code.h"
 #include "platform/contact_store.h"
 #include "platform/registry.h"
 #include "resources/string_table.h"
@@ -18,6 +19,7 @@ CallRoadFixture::CallRoadFixture() {
 CallRoadFixture::~CallRoadFixture() {
   // The program ends before the phone it runs on.
   main_.reset();
+  instance_ = {};
   windows_.reset();
 }
 
@@ -52,6 +54,8 @@ int32_t CallRoadFixture::AddContact(std::u16string name, std::u16string mobile) 
 }
 
 MainWindow& CallRoadFixture::Start(MainWindowOptions options) {
+  instance_ = SingleInstanceHandshake(platform_, kViewMain, [](int) {});
+  EXPECT_EQ(instance_.result, HandshakeResult::First);
   main_ = std::make_unique<MainWindow>(platform_, std::move(options));
   EXPECT_TRUE(main_->Create());
   EXPECT_TRUE(WaitUntil([&] { return main_->contactsLoaded() && main_->startupDone(); }));

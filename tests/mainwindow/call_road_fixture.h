@@ -17,6 +17,7 @@
 #include "device/network/sms_outbox.h"
 #include "firewall/rule_store.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/single_instance.h"
 #include "tests/device/live/live_phone_test_support.h"
 
 namespace orvane::test {
@@ -38,7 +39,8 @@ class CallRoadFixture : public LivePhoneTest {
   // A contact of the phone's contact store; its identifier.
   int32_t AddContact(std::u16string name, std::u16string mobile);
 
-  // Starts the program and waits until its start-up work is done.
+  // Starts the program as its entry point does (the single-instance
+  // handshake first) and waits until its start-up work is done.
   MainWindow& Start(MainWindowOptions options = {});
   MainWindow& main() { return *main_; }
   void Command(uint32_t command);
@@ -61,6 +63,7 @@ class CallRoadFixture : public LivePhoneTest {
 
   Platform platform_;
   std::unique_ptr<device::ScreenWindowSystem> windows_;
+  Handshake instance_;  // the running program's mutex
   std::unique_ptr<MainWindow> main_;
 };
 

@@ -4,7 +4,9 @@
 // vibrator's records in the sound log, the registry and the radio's state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 
 #include "base/text.h"
 #include "callerid/area_database.h"
@@ -26,6 +28,32 @@ using device::CallPhase;
 using device::SoundRecordKind;
 
 constexpr char16_t kReply[] = u"In a meeting, I will call back";
+
+// The radio states the phone went through, as its task bar hears of them.
+class RadioHistory {
+ public:
+  void Add(const device::RadioStatus& status) {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(status);
+  }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    seen_.clear();
+  }
+  // Waits until a state after the last Clear satisfies the predicate.
+  bool WaitFor(const std::function<bool(const device::RadioStatus&)>& predicate) {
+    return test::WaitUntil(
+        [&] {
+          std::lock_guard lock(mutex_);
+          return std::any_of(seen_.begin(), seen_.end(), predicate);
+        },
+        std::chrono::seconds(15));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<device::RadioStatus> seen_;
+};
 
 class CallRoadScenarioTest : public test::CallRoadFixture {
  protected:
@@ -316,6 +344,106 @@ TEST_F(CallRoadScenarioTest, AnOutgoingCallShowsTheCalledAreaInTheTitleOfTheWind
   EXPECT_TRUE(test::WaitUntil([&] { return windows.Text(titled).empty(); }));
   ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
   ASSERT_TRUE(WaitForEnd(call));
+}
+
+// Super flight registers the phone by hand on a network that does not exist,
+// then switches the radio off; when the radio does not confirm the minimum
+// power in time, the sequence goes the whole way once more. Normal brings
+// the phone back.
+TEST_F(CallRoadScenarioTest, SuperFlightMakesThePhoneUnreachableWithRepliesAndAfterTimeOuts) {
+  const struct {
+    const char* name;
+    device::FailureMode powerRequests;
+    EquipmentState equipment;  // at the end of the sequence
+    RegisterMode selection;
+  } cases[] = {
+      {"replies", device::FailureMode::None, EquipmentState::Minimum, RegisterMode::Manual},
+      {"power requests unanswered", device::FailureMode::NoReply, EquipmentState::Full,
+       RegisterMode::Automatic},
+  };
+  MainWindowOptions options;
+  options.radioWaits = {2000, 10, 2000, 10, 300, 300};
+  Start(std::move(options));
+  RadioHistory radio;
+  const uint64_t watch = phone().services().WatchRadio(
+      [&](const device::RadioStatus& status) { radio.Add(status); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    radio.Clear();
+    phone().services().failures().Set(device::PhoneOperation::EquipmentState, c.powerRequests);
+    Command(kCmdModeSuperFlight);
+    EXPECT_EQ(main().callMode(), CallMode::SuperFlight);
+    // First the search for the network "86", then the end of the sequence.
+    ASSERT_TRUE(radio.WaitFor([](const device::RadioStatus& s) {
+      return s.selection == RegisterMode::Manual && s.manualOperator == u"86";
+    }));
+    ASSERT_TRUE(radio.WaitFor([&](const device::RadioStatus& s) {
+      return s.selection == c.selection && s.equipment == c.equipment &&
+             (c.selection == RegisterMode::Manual || s.InService());
+    }));
+    const bool reachable = c.selection == RegisterMode::Automatic;
+    const device::CallId call = Ring(u"13800138000");
+    if (reachable) {
+      ASSERT_TRUE(WaitForPhase(call, CallPhase::Offering));
+      ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+    } else {
+      ASSERT_TRUE(WaitForEnd(call));
+      EXPECT_EQ(Call(call)->state.end, CallEnd::NoService);
+      EXPECT_EQ(Call(call)->state.hears, CallerHears::SwitchedOffAnnouncement);
+    }
+    phone().services().failures().ClearAll();
+    Command(kCmdModeNormal);
+    const device::RadioStatus back = network().Status().radio;
+    EXPECT_EQ(back.equipment, EquipmentState::Full);
+    EXPECT_TRUE(radio.WaitFor([](const device::RadioStatus& s) {
+      return s.equipment == EquipmentState::Full && s.selection == RegisterMode::Automatic &&
+             s.InService();
+    }));
+  }
+  phone().services().Unwatch(watch);
+}
+
+TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsHistory) {
+  BlacklistWithReply();
+  Start();
+  const device::CallId call = Ring(u"021555");
+  ASSERT_TRUE(WaitForEnd(call));
+  main().Hide();
+  ASSERT_FALSE(platform_.windows->IsVisible(main().window()));
+
+  const Handshake second = SingleInstanceHandshake(
+      platform_, ViewCodeFromCommandLine(u"\\Windows\\Orvane.exe -callhistory"), [](int) {});
+  EXPECT_EQ(second.result, HandshakeResult::Forwarded);
+  EXPECT_EQ(second.mutex, nullptr);
+  ASSERT_TRUE(test::WaitUntil([&] { return platform_.windows->IsVisible(main().window()); }));
+  EXPECT_EQ(platform_.windows->Foreground(), main().window());
+  EXPECT_NE(main().content()->HistoryText().find(u"021555"), std::u16string::npos)
+      << ToUtf8(main().content()->HistoryText());
+}
+
+TEST_F(CallRoadScenarioTest, TheScheduleSwitchesTheProfileWhileTheProgramRuns) {
+  WriteRules([](RuleStore& rules) {
+    rules.blacklist().AddNumber(u"Pest", u"555");
+    rules.SetIconIndex(3);
+  }, u"profiles\\Work.ini");
+  test::WriteUtf16File(*platform_.files, std::u16string(test::kOrvaneFolder) + u"timer.ini",
+                       {"I0", "H1Profile:Work", "D9:1:127", "END"});
+  Start();
+  const device::CallId before = Ring(u"021555");
+  ASSERT_TRUE(test::WaitUntil([&] { return !RingsOf(before).empty(); }));
+  EXPECT_EQ(Call(before)->phase(), CallPhase::Offering) << "no blacklist in the main profile";
+  ASSERT_EQ(network().RemoteHangup(before), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(before));
+
+  ASSERT_TRUE(WaitUntilArmedFor(9, 1, 0));
+  Advance(60'000);
+  ASSERT_TRUE(test::WaitUntil([&] { return main().content()->ModeTitle() == u"Work"; }))
+      << ToUtf8(main().content()->ModeTitle());
+  EXPECT_EQ(main().settings().CurrentProfile,
+            std::u16string(test::kOrvaneFolder) + u"profiles\\Work.ini");
+  const device::CallId after = Ring(u"021555");
+  ASSERT_TRUE(WaitForEnd(after));
+  EXPECT_EQ(Call(after)->state.end, CallEnd::RejectedByPhone);
 }
 
 }  // namespace
