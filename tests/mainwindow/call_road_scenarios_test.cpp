@@ -40,12 +40,20 @@ class RadioHistory {
     std::lock_guard lock(mutex_);
     seen_.clear();
   }
-  // Waits until a state after the last Clear satisfies the predicate.
-  bool WaitFor(const std::function<bool(const device::RadioStatus&)>& predicate) {
+  // Waits until a state after the last Clear, and after the state *from
+  // when given, satisfies the predicate; *from becomes the one that did.
+  bool WaitFor(const std::function<bool(const device::RadioStatus&)>& predicate,
+               size_t* from = nullptr) {
+    const size_t first = from ? *from : 0;
     return test::WaitUntil(
         [&] {
           std::lock_guard lock(mutex_);
-          return std::any_of(seen_.begin(), seen_.end(), predicate);
+          for (size_t i = first; i < seen_.size(); ++i) {
+            if (!predicate(seen_[i])) continue;
+            if (from) *from = i;
+            return true;
+          }
+          return false;
         },
         std::chrono::seconds(15));
   }
@@ -374,13 +382,18 @@ TEST_F(CallRoadScenarioTest, SuperFlightMakesThePhoneUnreachableWithRepliesAndAf
     Command(kCmdModeSuperFlight);
     EXPECT_EQ(main().callMode(), CallMode::SuperFlight);
     // First the search for the network "86", then the end of the sequence.
-    ASSERT_TRUE(radio.WaitFor([](const device::RadioStatus& s) {
-      return s.selection == RegisterMode::Manual && s.manualOperator == u"86";
-    }));
-    ASSERT_TRUE(radio.WaitFor([&](const device::RadioStatus& s) {
-      return s.selection == c.selection && s.equipment == c.equipment &&
-             (c.selection == RegisterMode::Manual || s.InService());
-    }));
+    size_t step = 0;
+    ASSERT_TRUE(radio.WaitFor(
+        [](const device::RadioStatus& s) {
+          return s.selection == RegisterMode::Manual && s.manualOperator == u"86";
+        },
+        &step));
+    ASSERT_TRUE(radio.WaitFor(
+        [&](const device::RadioStatus& s) {
+          return s.selection == c.selection && s.equipment == c.equipment &&
+                 (c.selection == RegisterMode::Manual || s.InService());
+        },
+        &step));
     const bool reachable = c.selection == RegisterMode::Automatic;
     const device::CallId call = Ring(u"13800138000");
     if (reachable) {
@@ -395,10 +408,12 @@ TEST_F(CallRoadScenarioTest, SuperFlightMakesThePhoneUnreachableWithRepliesAndAf
     Command(kCmdModeNormal);
     const device::RadioStatus back = network().Status().radio;
     EXPECT_EQ(back.equipment, EquipmentState::Full);
-    EXPECT_TRUE(radio.WaitFor([](const device::RadioStatus& s) {
-      return s.equipment == EquipmentState::Full && s.selection == RegisterMode::Automatic &&
-             s.InService();
-    }));
+    EXPECT_TRUE(radio.WaitFor(
+        [](const device::RadioStatus& s) {
+          return s.equipment == EquipmentState::Full && s.selection == RegisterMode::Automatic &&
+                 s.InService();
+        },
+        &step));
   }
   phone().services().Unwatch(watch);
 }
