@@ -76,16 +76,18 @@ class CallRoadScenarioTest : public test::CallRoadFixture {
   // True once the program waits for a time notification at that local
   // time of the test's day (until the clock reaches it, nothing fires).
   bool WaitUntilArmedFor(int hour, int minute, int second, int ms = 0) {
-    return test::WaitUntil([&] {
-      for (const NotificationInfo& n : device().device().notifications().List()) {
-        const SystemTime& t = n.localTime;
-        if (n.kind == NotificationKind::Time && t.hour == hour && t.minute == minute &&
-            t.second == second && t.milliseconds == ms) {
-          return true;
-        }
-      }
-      return false;
-    }, std::chrono::seconds(15));
+    return test::WaitUntil(
+        [&] {
+          for (const NotificationInfo& n : device().device().notifications().List()) {
+            const SystemTime& t = n.localTime;
+            if (n.kind == NotificationKind::Time && t.hour == hour && t.minute == minute &&
+                t.second == second && t.milliseconds == ms) {
+              return true;
+            }
+          }
+          return false;
+        },
+        std::chrono::seconds(15));
   }
   // Seconds of the device clock between two records.
   static double SecondsBetween(const device::EventSoundRecord& a,
@@ -248,8 +250,8 @@ TEST_F(CallRoadScenarioTest, ARejectedCallerHearsWhatTheUnavailableModeForwardsH
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     Command(c.command);
-    ASSERT_TRUE(test::WaitUntil(
-        [&] { return network().Status().radio.busyForwarding == c.forwarding; }));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return network().Status().radio.busyForwarding == c.forwarding; }));
     const device::CallId call = Ring(u"021555");
     ASSERT_TRUE(WaitForEnd(call));
     EXPECT_EQ(Call(call)->state.end, CallEnd::RejectedByPhone);
@@ -286,7 +288,8 @@ TEST_F(CallRoadScenarioTest, AMissedCallIsRemindedAlertTimeTimes) {
     ASSERT_TRUE(WaitUntilArmedFor(9, minute, r.second, r.ms));
     EXPECT_EQ(Vibrations().size(), static_cast<size_t>(minute - 1));
     Advance(r.advance);
-    ASSERT_TRUE(test::WaitUntil([&] { return Vibrations().size() == static_cast<size_t>(minute); }));
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return Vibrations().size() == static_cast<size_t>(minute); }));
     ++minute;
   }
   // The reminder has left the queue: nothing is armed for it any more.
@@ -340,7 +343,8 @@ TEST_F(CallRoadScenarioTest, AnOutgoingCallShowsTheCalledAreaInTheTitleOfTheWind
   // The user dials from the phone application's call history, which is in
   // front: its title shows the area while the call is set up.
   ASSERT_TRUE(platform_.shellUi->Execute(u"\\Windows\\cprog.exe", u""));
-  ASSERT_TRUE(test::WaitUntil([&] { return windows.ClassName(windows.Foreground()) == u"MSClog"; }));
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return windows.ClassName(windows.Foreground()) == u"MSClog"; }));
   const WindowHandle titled = windows.Foreground();
   ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"13912345678"));
   ASSERT_TRUE(test::WaitUntil([&] { return windows.Text(titled) == u"Hangzhou"; }))
@@ -373,8 +377,8 @@ TEST_F(CallRoadScenarioTest, SuperFlightMakesThePhoneUnreachableWithRepliesAndAf
   options.radioWaits = {2000, 10, 2000, 10, 300, 300};
   Start(std::move(options));
   RadioHistory radio;
-  const uint64_t watch = phone().services().WatchRadio(
-      [&](const device::RadioStatus& status) { radio.Add(status); });
+  const uint64_t watch =
+      phone().services().WatchRadio([&](const device::RadioStatus& status) { radio.Add(status); });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     radio.Clear();
@@ -437,10 +441,12 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
 }
 
 TEST_F(CallRoadScenarioTest, TheScheduleSwitchesTheProfileWhileTheProgramRuns) {
-  WriteRules([](RuleStore& rules) {
-    rules.blacklist().AddNumber(u"Pest", u"555");
-    rules.SetIconIndex(3);
-  }, u"profiles\\Work.ini");
+  WriteRules(
+      [](RuleStore& rules) {
+        rules.blacklist().AddNumber(u"Pest", u"555");
+        rules.SetIconIndex(3);
+      },
+      u"profiles\\Work.ini");
   test::WriteUtf16File(*platform_.files, std::u16string(test::kOrvaneFolder) + u"timer.ini",
                        {"I0", "H1Profile:Work", "D9:1:127", "END"});
   Start();

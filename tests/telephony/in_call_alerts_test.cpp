@@ -101,8 +101,9 @@ TEST_F(InCallAlertsTest, OnlyAnOutgoingCallGetsTheConnectAlertAndPhoneAlertZeroN
     InCallAlerts alerts(platform_, settings_, [&] { ++timerStarts_; });
     alerts.Start(c.outgoing);
     const auto played = Played();
-    EXPECT_EQ(std::vector<std::u16string>(played.begin() + static_cast<ptrdiff_t>(seen), played.end()),
-              c.played);
+    EXPECT_EQ(
+        std::vector<std::u16string>(played.begin() + static_cast<ptrdiff_t>(seen), played.end()),
+        c.played);
     seen = played.size();
     EXPECT_EQ(timerStarts_, c.timerStarts);
   }

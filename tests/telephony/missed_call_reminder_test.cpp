@@ -17,8 +17,7 @@ constexpr char16_t kAlertSound[] = u"\\Windows\\alert.wav";
 
 class MissedCallReminderTest : public ::testing::Test {
  protected:
-  MissedCallReminderTest()
-      : services_(test::StartLivePhone(phone_)), platform_(phone_.platform()) {
+  MissedCallReminderTest() : services_(test::StartLivePhone(phone_)), platform_(phone_.platform()) {
     services_->FillPlatform(platform_);
     settings_ = std::make_unique<AppSettings>(platform_);
     player_ = std::make_unique<SoundPlayer>(platform_);
@@ -55,8 +54,8 @@ TEST_F(MissedCallReminderTest, ItIsDueAlertIntervalAfterTheCallThenEveryInterval
   auto reminder = Reminder();
   settings_->AlertTime = 0;
   const FileTime ms = kFileTimePerMillisecond;
-  const FileTime expected[] = {created + 60000 * ms, created + 120001 * ms,
-                               created + 180002 * ms, created + 240003 * ms};
+  const FileTime expected[] = {created + 60000 * ms, created + 120001 * ms, created + 180002 * ms,
+                               created + 240003 * ms};
   for (const FileTime due : expected) {
     EXPECT_EQ(reminder->NextStartTime(created), FileTimeToSystemTime(due));
     reminder->Fire();
