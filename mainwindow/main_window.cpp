@@ -227,11 +227,8 @@ void MainWindow::RunLoadWorker() {
   if (options_.contactsLoaded) options_.contactsLoaded(*contacts_);
   Post(CallRoadRequest::LoadFinished);
   if (Stopping()) return;
-  if (settings_->HangupMode != 0) {
-    if (CallActions* actions = actions_.load()) {
-      actions->SetUnavailableMode(static_cast<UnavailableMode>(settings_->HangupMode));
-    }
-  }
+  // The settings belong to the UI thread: the stored mode is applied there.
+  Post(CallRoadRequest::ApplyStoredUnavailableMode);
   if (Stopping()) return;
   if (rules_->NeedsNumberSpeech()) {
     auto voice = std::make_shared<NumberVoice>();
@@ -402,6 +399,12 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       RefreshModeTitle();
       RefreshTray();
       break;
+    case CallRoadRequest::ApplyStoredUnavailableMode:
+      if (settings_->HangupMode == static_cast<uint32_t>(UnavailableMode::NotExist) ||
+          settings_->HangupMode == static_cast<uint32_t>(UnavailableMode::SwitchedOff)) {
+        ChangeUnavailableMode(static_cast<UnavailableMode>(settings_->HangupMode));
+      }
+      break;
     case CallRoadRequest::CheckCallLogRecord:
       if (CallActions* actions = actions_.load()) {
         actions->CheckCallLogRecord(static_cast<RecordId>(lParam));
@@ -480,7 +483,13 @@ void MainWindow::OnCallerId(std::u16string_view number) {
   if (CallActions* actions = actions_.load()) actions->HandleRadioCaller(number, callMode());
 }
 
-void MainWindow::OnRing() {}
+void MainWindow::OnRing() {
+  tracking_.lineIdleSinceRing = false;
+}
+
+void MainWindow::OnDisconnect(bool) {
+  tracking_.handled = false;
+}
 
 void MainWindow::OnDatabaseNotification(const DatabaseNotification& notification) {
   if (notification.parameter != kCallLogNotificationParameter) return;

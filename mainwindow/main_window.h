@@ -118,7 +118,9 @@ class MainWindow : public LineMonitorHost,
 
   // --- RadioListener (radio thread)
   void OnCallerId(std::u16string_view number) override;
+  void OnCallProgress(std::u16string_view number) override { OnCallerId(number); }
   void OnRing() override;
+  void OnDisconnect(bool hangUpIssued) override;
 
   // --- ScheduleActions (schedule worker thread): kept as the pending
   // change and applied on the UI thread.

@@ -57,6 +57,12 @@ struct CallTracking {
   RejectedCallList rejected;
   // Set once a path acted on the call; keeps the other from acting again.
   std::atomic<bool> handled{false};
+  // Set when the line reports a call idle (or connected), cleared by the
+  // radio's ring. The radio and the line tell of a call on threads of their
+  // own: a radio report of a caller that comes after the line saw the call
+  // end belongs to a call that is over, and the line has acted on it; one
+  // without a ring before it is the called number of an outgoing call.
+  std::atomic<bool> lineIdleSinceRing{true};
   // Still set at the post-call step: the incoming call was missed.
   std::atomic<bool> unanswered{false};
   std::atomic<bool> lastCallMissed{false};

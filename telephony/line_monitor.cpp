@@ -162,6 +162,7 @@ void LineMonitor::OnIdleSteps(CallHandle call) {
   host_.HideIncomingCall();
   if (tracking_.rejected.Remove(call) && session_) session_->Deallocate(call);
   tracking_.handled = false;
+  tracking_.lineIdleSinceRing = true;
   host_.StartPostCallTimer();
   tracking_.direction = kDirectionNone;
   const WindowHandle title = tracking_.titleWindow.exchange(kNoWindow);

@@ -259,6 +259,22 @@ TEST_F(CallRoadScenarioTest, ARejectedCallerHearsWhatTheUnavailableModeForwardsH
     EXPECT_EQ(Call(call)->state.forwardedTo, c.forwarding);
     EXPECT_EQ(main().settings().HangupMode, c.command - kCmdUnavailableBusy);
   }
+  // Each call was acted on once, whichever road came first.
+  EXPECT_TRUE(test::WaitUntil([&] { return Outbox().size() == 3; }));
+  EXPECT_EQ(History().size(), 3u);
+}
+
+TEST_F(CallRoadScenarioTest, TheStoredUnavailableModeIsAppliedAgainAtStart) {
+  Setting(u"HangupMode", 2);
+  Setting(u"PowerOffNumber", u"13911112222");
+  BlacklistWithReply();
+  Start();
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return network().Status().radio.busyForwarding == u"13911112222"; }));
+  const device::CallId call = Ring(u"021555");
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(Call(call)->state.hears, CallerHears::SwitchedOffAnnouncement);
+  EXPECT_EQ(Call(call)->state.forwardedTo, u"13911112222");
 }
 
 // A missed call whose rule reports it: the reminder comes AlertInterval
@@ -330,6 +346,23 @@ TEST_F(CallRoadScenarioTest, MinuteAlertsComeAt53And113Seconds) {
   ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
   ASSERT_TRUE(WaitForEnd(call));
   EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kOutgoing);
+}
+
+// The radio reports the called number of an outgoing call as call
+// progress; the firewall is for callers only.
+TEST_F(CallRoadScenarioTest, TheUserCanCallABlacklistedNumber) {
+  BlacklistWithReply();
+  Start();
+  ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"021555"));
+  ASSERT_TRUE(test::WaitUntil([&] { return !network().Status().calls.empty(); }));
+  const device::CallId call = network().Status().calls[0].id;
+  Advance(2'000);
+  ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kOutgoing);
+  EXPECT_TRUE(Outbox().empty());
+  EXPECT_TRUE(History().empty());
 }
 
 TEST_F(CallRoadScenarioTest, AnOutgoingCallShowsTheCalledAreaInTheTitleOfTheWindowInFront) {
