@@ -149,7 +149,8 @@ bool MainWindow::OnCreate() {
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
-  loadWorker_ = std::thread([this] { RunLoadWorker(); });
+  // The worker's unavailable-mode step uses the mode stored at start.
+  loadWorker_ = std::thread([this, stored = settings_->HangupMode] { RunLoadWorker(stored); });
   player_.Attach(window_);
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
@@ -220,7 +221,7 @@ void MainWindow::RunStartupWorker() {
   startupDone_ = true;
 }
 
-void MainWindow::RunLoadWorker() {
+void MainWindow::RunLoadWorker(uint32_t storedUnavailableMode) {
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
@@ -228,7 +229,9 @@ void MainWindow::RunLoadWorker() {
   Post(CallRoadRequest::LoadFinished);
   if (Stopping()) return;
   // The settings belong to the UI thread: the stored mode is applied there.
-  Post(CallRoadRequest::ApplyStoredUnavailableMode);
+  if (storedUnavailableMode != 0) {
+    Post(CallRoadRequest::ApplyStoredUnavailableMode, storedUnavailableMode);
+  }
   if (Stopping()) return;
   if (rules_->NeedsNumberSpeech()) {
     auto voice = std::make_shared<NumberVoice>();
@@ -400,9 +403,11 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       RefreshTray();
       break;
     case CallRoadRequest::ApplyStoredUnavailableMode:
-      if (settings_->HangupMode == static_cast<uint32_t>(UnavailableMode::NotExist) ||
-          settings_->HangupMode == static_cast<uint32_t>(UnavailableMode::SwitchedOff)) {
-        ChangeUnavailableMode(static_cast<UnavailableMode>(settings_->HangupMode));
+      // Unless the user has chosen a mode since the start.
+      if (settings_->HangupMode == static_cast<uint64_t>(lParam) &&
+          (lParam == static_cast<int64_t>(UnavailableMode::NotExist) ||
+           lParam == static_cast<int64_t>(UnavailableMode::SwitchedOff))) {
+        ChangeUnavailableMode(static_cast<UnavailableMode>(lParam));
       }
       break;
     case CallRoadRequest::CheckCallLogRecord:
@@ -484,11 +489,12 @@ void MainWindow::OnCallerId(std::u16string_view number) {
 }
 
 void MainWindow::OnRing() {
-  tracking_.lineIdleSinceRing = false;
+  tracking_.radioRinging = true;
 }
 
 void MainWindow::OnDisconnect(bool) {
   tracking_.handled = false;
+  tracking_.radioRinging = false;
 }
 
 void MainWindow::OnDatabaseNotification(const DatabaseNotification& notification) {

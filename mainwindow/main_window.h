@@ -147,7 +147,7 @@ class MainWindow : public LineMonitorHost,
   void OpenLines();
   void CloseLines();
   void RunStartupWorker();
-  void RunLoadWorker();
+  void RunLoadWorker(uint32_t storedUnavailableMode);
   bool Stopping();
   void ScanRingSounds();
 

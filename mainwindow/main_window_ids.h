@@ -42,7 +42,7 @@ enum class CallRoadRequest : uint64_t {
   ModeChanged = 12,
   CheckCallLogRecord = 13,  // lParam: the record
   LoadFinished = 14,
-  ApplyStoredUnavailableMode = 15,  // the load worker's step, on the UI thread
+  ApplyStoredUnavailableMode = 15,  // lParam: the mode stored at start
 };
 
 // --- Commands (wm::kCommand, low word of wParam)

@@ -57,12 +57,16 @@ struct CallTracking {
   RejectedCallList rejected;
   // Set once a path acted on the call; keeps the other from acting again.
   std::atomic<bool> handled{false};
-  // Set when the line reports a call idle (or connected), cleared by the
-  // radio's ring. The radio and the line tell of a call on threads of their
-  // own: a radio report of a caller that comes after the line saw the call
-  // end belongs to a call that is over, and the line has acted on it; one
-  // without a ring before it is the called number of an outgoing call.
-  std::atomic<bool> lineIdleSinceRing{true};
+  // The line and the radio tell of a call on threads of their own, and the
+  // radio road must act on the call the line has as ringing, once.
+  // lineRinging: an incoming call offered on the line and not idle yet; the
+  // normal radio road acts only then (never on a call the line has seen end,
+  // nor on an outgoing call's progress report). radioRinging: set by the
+  // radio's ring, cleared by its disconnect; the reject-all radio road
+  // clears it when it acts, once for the two reports of a caller (caller ID
+  // and call progress).
+  std::atomic<bool> lineRinging{false};
+  std::atomic<bool> radioRinging{false};
   // Still set at the post-call step: the incoming call was missed.
   std::atomic<bool> unanswered{false};
   std::atomic<bool> lastCallMissed{false};

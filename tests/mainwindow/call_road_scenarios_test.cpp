@@ -349,18 +349,24 @@ TEST_F(CallRoadScenarioTest, MinuteAlertsComeAt53And113Seconds) {
 }
 
 // The radio reports the called number of an outgoing call as call
-// progress; the firewall is for callers only.
-TEST_F(CallRoadScenarioTest, TheUserCanCallABlacklistedNumber) {
+// progress; the firewall and reject-all are for callers only.
+TEST_F(CallRoadScenarioTest, TheUserCanCallABlacklistedNumberAndCallOutInRejectAll) {
   BlacklistWithReply();
   Start();
-  ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"021555"));
-  ASSERT_TRUE(test::WaitUntil([&] { return !network().Status().calls.empty(); }));
-  const device::CallId call = network().Status().calls[0].id;
-  Advance(2'000);
-  ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
-  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
-  ASSERT_TRUE(WaitForEnd(call));
-  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kOutgoing);
+  size_t calls = 0;
+  for (const uint32_t mode : {kCmdModeNormal, kCmdModeRejectAll}) {
+    SCOPED_TRACE(mode);
+    Command(mode);
+    ASSERT_TRUE(device().device().callRequester().RequestMakeCall(u"021555"));
+    ASSERT_TRUE(test::WaitUntil([&] { return network().Status().calls.size() == calls + 1; }));
+    const device::CallId call = network().Status().calls.front().id;  // in progress first
+    Advance(2'000);
+    ASSERT_TRUE(WaitForPhase(call, CallPhase::Connected));
+    ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+    ASSERT_TRUE(WaitForEnd(call));
+    ++calls;
+    EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kOutgoing);
+  }
   EXPECT_TRUE(Outbox().empty());
   EXPECT_TRUE(History().empty());
 }
