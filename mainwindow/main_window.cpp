@@ -187,7 +187,11 @@ void MainWindow::OpenLines() {
 
 void MainWindow::CloseLines() {
   actions_ = nullptr;
-  if (modes_) modes_->SetLine(nullptr, 0);
+  // The super-flight sequence makes its requests on the session that goes here.
+  if (modes_) {
+    modes_->Stop();
+    modes_->SetLine(nullptr, 0);
+  }
   if (telephony_) {
     for (const LineHandle line : lines_) telephony_->CloseLine(line);
   }

@@ -213,6 +213,21 @@ TEST_F(CallModesTest, TransitionsBetweenModesAskTheRadioOnlyForWhatChanges) {
   }
 }
 
+// The program ends while the sequence waits for the radio: it is ended
+// before the line's session goes, and asks nothing more.
+TEST_F(CallModesTest, StopEndsAWaitingSequence) {
+  line_.answersPower = false;
+  line_.answersRegistration = false;
+  CallModes modes(platform_, {}, reply_);  // the real time limits: minutes
+  modes.SetLine(&line_, 1);
+  modes.SetCallMode(CallMode::SuperFlight);
+  ASSERT_TRUE(test::WaitUntil([&] { return line_.Requests().size() == 2; }));
+  EXPECT_EQ(line_.Requests().back(), "register 86");
+  modes.Stop();
+  EXPECT_FALSE(modes.superFlightRunning());
+  EXPECT_EQ(line_.Requests().size(), 2u);
+}
+
 TEST_F(CallModesTest, EveryStartIsNormalAndWithoutALineNothingIsAsked) {
   EXPECT_EQ(modes_.mode(), CallMode::Normal);
   modes_.SetLine(nullptr, 0);
