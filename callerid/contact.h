@@ -6,24 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/contact_store.h"
+
 namespace orvane {
 
 // Defined with the rule store; a contact only points at them.
 struct GroupRule;
 struct RingAssignment;
 
-// Number-type bits of Contact::flags, in the order of the contact editor's rows.
-inline constexpr uint32_t kNumberMobile = 0x001;
-inline constexpr uint32_t kNumberHome = 0x002;
-inline constexpr uint32_t kNumberWork = 0x004;
-inline constexpr uint32_t kNumberHome2 = 0x008;
-inline constexpr uint32_t kNumberWork2 = 0x010;
-inline constexpr uint32_t kNumberHomeFax = 0x020;
-inline constexpr uint32_t kNumberWorkFax = 0x040;
-inline constexpr uint32_t kNumberRadio = 0x080;
-inline constexpr uint32_t kNumberCar = 0x100;
-inline constexpr uint32_t kNumberPager = 0x200;
-inline constexpr uint32_t kNumberAssistant = 0x400;
+// Number-type bits of Contact::flags, in the order of the contact editor's
+// rows: the bits of the contact store's number fields.
+inline constexpr uint32_t kNumberMobile = NumberTypeBit(size_t(ContactNumberField::Mobile));
+inline constexpr uint32_t kNumberHome = NumberTypeBit(size_t(ContactNumberField::Home));
+inline constexpr uint32_t kNumberWork = NumberTypeBit(size_t(ContactNumberField::Work));
+inline constexpr uint32_t kNumberHome2 = NumberTypeBit(size_t(ContactNumberField::Home2));
+inline constexpr uint32_t kNumberWork2 = NumberTypeBit(size_t(ContactNumberField::Work2));
+inline constexpr uint32_t kNumberHomeFax = NumberTypeBit(size_t(ContactNumberField::HomeFax));
+inline constexpr uint32_t kNumberWorkFax = NumberTypeBit(size_t(ContactNumberField::WorkFax));
+inline constexpr uint32_t kNumberRadio = NumberTypeBit(size_t(ContactNumberField::Radio));
+inline constexpr uint32_t kNumberCar = NumberTypeBit(size_t(ContactNumberField::Car));
+inline constexpr uint32_t kNumberPager = NumberTypeBit(size_t(ContactNumberField::Pager));
+inline constexpr uint32_t kNumberAssistant = NumberTypeBit(size_t(ContactNumberField::Assistant));
+// Every number-type bit.
+inline constexpr uint32_t kNumberBits = NumberTypeBit(kContactNumberCount) - 1;
 // Other Contact::flags bits.
 inline constexpr uint32_t kContactSimEntry = 0x1000;
 inline constexpr uint32_t kContactHasPicture = 0x2000;
@@ -36,8 +41,17 @@ struct ContactNumber {
   friend bool operator==(const ContactNumber&, const ContactNumber&) = default;
 };
 
+// A SIM entry's contact identifier and back: -(index + 2), so that no
+// entry's identifier is 0 or -1.
+constexpr int32_t SimEntryId(int index) {
+  return -(index + 2);
+}
+constexpr int SimEntryIndex(int32_t id) {
+  return -(id + 2);
+}
+
 struct Contact {
-  // Object identifier in the contact store; -(index + 2) for a SIM entry.
+  // Object identifier in the contact store; SimEntryId(index) for a SIM entry.
   int32_t id = 0;
   std::u16string name;
   // Identifier of the contact's own picture (the record's object identifier).

@@ -2,8 +2,8 @@
 // and SIM entries, ordered by name, with every number indexed by its contact
 // key so that a caller is found in one lookup.
 //
-// Contacts come from the contacts database (platform version 5.0 on) or the
-// contact object model (before 5.0), and from the SIM phone book. The cache
+// Contacts are read by a ContactStoreReader and indexed by a
+// ContactNumberIndex; the cache keeps them in name order and current. The cache
 // is kept current by RefreshContact, AddContactByIdentifier,
 // RemoveContactByPictureId and the contacts database's change notifications
 // (ApplyDatabaseChange).
@@ -17,10 +17,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "callerid/contact_categories.h"
 #include "callerid/contact_directory.h"
+#include "callerid/contact_number_index.h"
+#include "callerid/contact_store_reader.h"
 #include "callerid/pinyin_table.h"
 #include "platform/imaging.h"
 #include "platform/platform.h"
@@ -104,28 +106,16 @@ class ContactCache : public ContactDirectory {
   bool pocketPc() const { return pocketPc_; }
 
  private:
-  using ContactPtr = std::unique_ptr<Contact>;
-
-  bool Platform5() const;
-  RecordDatabase* Database();
   // Reads, admits and indexes the store's contacts.
   void ReadContactStore();
-  void ReadStoreContacts();
-  // False when the SIM's phone book could not be read.
+  // Reads, admits and indexes the SIM's entries; false when it cannot be read.
   bool ReadSim();
   // Gives a contact entering the cache its place in the load order.
   void Admit(Contact& contact);
-  ContactPtr ContactFromRecord(RecordId record, std::vector<RecordProperty>& properties);
-  ContactPtr ContactFromItem(const ContactItem& item, int32_t pictureId);
-  // The contact of that identifier in the store (pictureId: its record, 0 unknown).
-  ContactPtr ReadStoreContact(int32_t id, int32_t pictureId);
-  ContactPtr ReadRecord(RecordId record);
-  void AddCategories(Contact& contact, std::u16string_view text);
-  void IndexNumber(Contact& contact, std::u16string_view number);
-  void Index(Contact& contact);
-  void Unindex(Contact& contact);
   void LoadPinyin();
   void Spell(Contact& contact);
+  // Whether a comes before b in the cache's name order.
+  bool NameLess(const Contact& a, const Contact& b) const;
   // Puts a new contact in name order and indexes its numbers.
   Contact* Insert(ContactPtr contact);
   // Puts a spelled contact at its place in name order.
@@ -140,23 +130,9 @@ class ContactCache : public ContactDirectory {
   bool pocketPc_ = true;
   std::recursive_mutex mutex_;
   std::vector<ContactPtr> contacts_;
-  std::vector<std::u16string> categories_;
-  // The contacts holding one number key, in load order (the first answers);
-  // nearly always one, kept without a list of its own.
-  class Holders {
-   public:
-    bool empty() const { return first_ == nullptr; }
-    Contact* front() const { return first_; }
-    // Adds the contact at its place in load order, unless it is there.
-    void Add(Contact* contact);
-    void Remove(const Contact* contact);
-
-   private:
-    Contact* first_ = nullptr;
-    std::vector<Contact*> others_;
-  };
-  // Contact key (n = 8) -> its holders.
-  std::unordered_map<int32_t, Holders> numbers_;
+  ContactCategories categories_;
+  ContactStoreReader reader_{platform_, categories_};
+  ContactNumberIndex numbers_;
   uint64_t nextLoadOrder_ = 0;
   PinyinTable pinyin_;
   bool pinyinLoaded_ = false;
@@ -170,8 +146,6 @@ class ContactCache : public ContactDirectory {
   // first load.
   bool storeRead_ = false;
   bool simRead_ = false;
-  RecordDatabase* usedDatabase_ = nullptr;
-  std::unique_ptr<RecordDatabase> ownDatabase_;
 };
 
 }  // namespace orvane

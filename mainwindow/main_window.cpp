@@ -71,10 +71,17 @@ bool MainWindow::Create() {
   spec.style = wm::kStyleVisible | wm::kStyleCaption;
   spec.rect = platform_.windows->WorkArea();
   content_ = new MainContent();
-  window_ = platform_.windows->CreateWindow(spec, content_,
-                                            [this](const Message& m) { return Procedure(m); });
-  if (window_ == kNoWindow) content_ = nullptr;
-  return window_ != kNoWindow;
+  const WindowHandle made = platform_.windows->CreateWindow(
+      spec, content_, [this](const Message& m) { return Procedure(m); });
+  if (made == kNoWindow) {
+    content_ = nullptr;
+    window_ = kNoWindow;
+    return false;
+  }
+  // The creation message has set it already, before the workers it starts
+  // read it; written again now, it would race with them.
+  if (window_ == kNoWindow) window_ = made;
+  return true;
 }
 
 void MainWindow::Post(CallRoadRequest request, int64_t lParam) {

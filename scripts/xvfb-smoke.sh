@@ -22,10 +22,17 @@ run_phone() {
   export QT_QPA_PLATFORM=xcb
   "$phone" --device "$dev" run > "$work/run.log" 2>&1 &
   phone_pid=$!
-  for _ in $(seq 100); do
-    if "$phone" --device "$dev" status > /dev/null 2>&1; then break; fi
+  # A phone under a sanitizer on a loaded machine takes seconds to come up.
+  local up=0
+  for _ in $(seq 600); do
+    if "$phone" --device "$dev" status > /dev/null 2>&1; then up=1; break; fi
     sleep 0.1
   done
+  if [ "$up" != 1 ]; then
+    echo "xvfb smoke: the phone did not come up within 60 s" >&2
+    cat "$work/run.log" >&2
+    exit 1
+  fi
   "$phone" --device "$dev" ring 13800138000 | grep -q offering
   "$phone" --device "$dev" windows > "$work/windows.txt"
   grep -q '"Dialog"  "Phone".*visible' "$work/windows.txt"
