@@ -182,9 +182,7 @@ class MainWindow : public LineMonitorHost,
   RingSoundList ringSounds_;
   SharedNumberVoice voice_;
 
-  // Set at the window's first message; the workers, which start during
-  // creation, post to it.
-  std::atomic<WindowHandle> window_{kNoWindow};
+  WindowHandle window_ = kNoWindow;
   MainContent* content_ = nullptr;  // owned by the window system
   std::unique_ptr<RadioInterface> radio_;
   std::unique_ptr<LineMonitor> lineMonitor_;
