@@ -64,8 +64,7 @@ bool RadioInterface::Answer() {
 
 bool RadioInterface::TransferCall(std::u16string_view number) {
   RadioSession* session = live_;
-  return session &&
-         session->TransferCall(TelephoneAddress(number, kRadioAddressTypeNational)) >= 0;
+  return session && session->TransferCall(TelephoneAddress(number, kRadioAddressTypeNational)) >= 0;
 }
 
 bool RadioInterface::UnregisterFromNetwork() {
@@ -113,7 +112,8 @@ bool RadioInterface::SetBusyForwarding(std::u16string_view number) {
 
 bool RadioInterface::RemoveBusyForwarding() {
   RadioSession* session = live_;
-  return session && session->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice) >= 0;
+  return session &&
+         session->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice) >= 0;
 }
 
 void RadioInterface::OnRadioNotification(const RadioNotification& n) {

@@ -269,8 +269,8 @@ TEST_F(CallRoadScenarioTest, TheStoredUnavailableModeIsAppliedAgainAtStart) {
   Setting(u"PowerOffNumber", u"13911112222");
   BlacklistWithReply();
   Start();
-  ASSERT_TRUE(test::WaitUntil(
-      [&] { return network().Status().radio.busyForwarding == u"13911112222"; }));
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return network().Status().radio.busyForwarding == u"13911112222"; }));
   const device::CallId call = Ring(u"021555");
   ASSERT_TRUE(WaitForEnd(call));
   EXPECT_EQ(Call(call)->state.hears, CallerHears::SwitchedOffAnnouncement);
