@@ -1,6 +1,7 @@
 #include "app/qt_log_sink.h"
 
 #include <QLoggingCategory>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,15 +14,16 @@ namespace orvane {
 void InstallQtLogSink() {
   SetLogSink([](std::string_view category, std::string_view message) {
     // Categories live for the whole process; the names must outlive them.
+    // QLoggingCategory keeps the pointer to its name: the names stay put in
+    // a list (a node never moves) that lives as long as the categories.
+    static std::list<std::string> names;
     static std::map<std::string, std::unique_ptr<QLoggingCategory>, std::less<>> categories;
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     auto it = categories.find(category);
     if (it == categories.end()) {
-      auto name = std::string(category);
-      auto* stored = new std::string(name);  // QLoggingCategory keeps the pointer
-      it = categories
-               .emplace(name, std::make_unique<QLoggingCategory>(stored->c_str(), QtWarningMsg))
+      const std::string& name = names.emplace_back(category);
+      it = categories.emplace(name, std::make_unique<QLoggingCategory>(name.c_str(), QtWarningMsg))
                .first;
     }
     qCDebug((*it->second)).noquote()

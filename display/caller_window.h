@@ -95,6 +95,9 @@ class CallerWindow {
   const Skin* skin() const { return skin_.get(); }
   const CallerTexts& texts() const { return texts_; }
   const std::u16string& photoPath() const { return photoPath_; }
+  // The contact directory whose own pictures photos come from, when it is
+  // made after the window. Before the first photo load.
+  void UseContacts(ContactCache* contacts) { context_.contacts = contacts; }
   bool closeOnTap() const { return closeOnTap_; }
   void SetCloseOnTap(bool close) { closeOnTap_ = close; }
   // The photo as it is painted (empty image for none), and whether a GIF

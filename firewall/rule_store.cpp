@@ -129,7 +129,7 @@ bool RuleStore::AddRing(int32_t id, std::u16string_view name, std::u16string_vie
 }
 
 bool RuleStore::NeedsNumberSpeech() const {
-  // Asked off the UI thread (the load worker) while a profile may be loaded.
+  // Readers on any thread see the rules whole, as classification does.
   std::shared_lock lock(mutex_);
   const auto speaks = [](const Rule& rule) {
     const std::u16string* sound = rule.slots.Text(kSlotRingSound);

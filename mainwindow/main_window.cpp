@@ -3,6 +3,8 @@
 #include "app/contact_loading.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "display/builtin_pictures.h"
+#include "display/skin_list.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "resources/string_table.h"
@@ -41,6 +43,15 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
     LogDebug("orvane.app", "schedule: " + schedule_->scheduleProblem());
   }
   player_.Load();
+  if (platform_.windows && platform_.info) {
+    phoneWindows_ = std::make_unique<PhoneCallWindows>(*platform_.windows, platform_.info->Os());
+  }
+  CallerDisplayContext display;
+  display.skins =
+      MakeSkinEnvironment(platform_, settings_->programFolder(), DrawnBuiltInPictures());
+  display.settings = settings_.get();
+  display.phoneWindows = phoneWindows_.get();
+  callWindow_ = std::make_unique<IncomingCallWindow>(display);
 }
 
 MainWindow::~MainWindow() {
@@ -99,7 +110,9 @@ bool MainWindow::OnCreate() {
   if (platform_.shellUi) {
     platform_.shellUi->InitDialog(window_, kInitDialogDoneButton | kInitDialogSizeFullScreen);
   }
-  // The caller window of the display action: recorded until skins draw it.
+  if (!callWindow_->Create(window_)) {
+    LogDebug("orvane.app", "no incoming-call window: callers are not shown");
+  }
   radio_ = std::make_unique<RadioInterface>(platform_.radio, *platform_.clock);
   if (!radio_->Initialize(this)) {
     radio_->Deinitialize();
@@ -120,6 +133,7 @@ bool MainWindow::OnCreate() {
                                  *profileSettings_, [this] { Post(CallRoadRequest::ModeChanged); });
 
   contacts_ = std::make_unique<ContactCache>(platform_, settings_->programFolder(), rules_.get());
+  callWindow_->UseContacts(contacts_.get());
   rules_->SetDirectory(contacts_.get());
   // Watching before the load: nothing written meanwhile is missed.
   contactWatch_ = std::make_unique<ContactDatabaseWatch>(
@@ -142,7 +156,7 @@ bool MainWindow::OnCreate() {
   context.telephony = telephony_.get();
   context.radio = radio_.get();
   context.sms = sms_->running() ? sms_.get() : nullptr;
-  context.display = &display_;
+  context.display = callWindow_.get();
   context.areas = &areas_;
   context.contacts = contacts_.get();
   context.callLog = callLog_.get();
@@ -156,8 +170,13 @@ bool MainWindow::OnCreate() {
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
-  // The worker's unavailable-mode step uses the mode stored at start.
-  loadWorker_ = std::thread([this, stored = settings_->HangupMode] { RunLoadWorker(stored); });
+  // The rules and settings belong to the UI thread (a profile switch
+  // replaces the rules): whether they speak numbers, and the unavailable
+  // mode stored at start, are read here, not on the worker.
+  loadWorker_ = std::thread(
+      [this, speech = rules_->NeedsNumberSpeech(), stored = settings_->HangupMode] {
+        RunLoadWorker(speech, stored);
+      });
   player_.Attach(window_);
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
@@ -232,19 +251,27 @@ void MainWindow::RunStartupWorker() {
   startupDone_ = true;
 }
 
-void MainWindow::RunLoadWorker(uint32_t storedUnavailableMode) {
+void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
   if (options_.contactsLoaded) options_.contactsLoaded(*contacts_);
   Post(CallRoadRequest::LoadFinished);
   if (Stopping()) return;
+  {
+    std::vector<std::u16string> skins;
+    ListSkins(*platform_.files, settings_->programFolder(), nullptr, skins);
+    std::lock_guard lock(pendingMutex_);
+    listedSkins_ = std::move(skins);
+  }
+  Post(CallRoadRequest::SkinsListed);
+  if (Stopping()) return;
   // The settings belong to the UI thread: the stored mode is applied there.
   if (storedUnavailableMode != 0) {
     Post(CallRoadRequest::ApplyStoredUnavailableMode, storedUnavailableMode);
   }
   if (Stopping()) return;
-  if (rules_->NeedsNumberSpeech()) {
+  if (numberSpeech) {
     auto voice = std::make_shared<NumberVoice>();
     if (voice->Load(*platform_.files, settings_->programFolder()) > 0) voice_.Set(std::move(voice));
   }
@@ -256,7 +283,9 @@ void MainWindow::OnDestroy() {
   player_.Unload();
   DestroyMenus();
   if (settings_->HangupMode != 0 && radio_) radio_->RemoveBusyForwarding();
-  display_.HideIncomingCall();
+  callWindow_->HideCall();
+  callWindow_->WaitForPhotoLoad();
+  callWindow_->Destroy();
   CloseLines();
   RemoveTray();
   if (loadStop_ && loadWorker_.joinable() &&
@@ -381,8 +410,14 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       windows.KillTimer(window_, kMinuteAlertTimer);
       break;
     case CallRoadRequest::HideIncomingCall:
-      display_.HideIncomingCall();
+      callWindow_->HideCall();
       break;
+    case CallRoadRequest::SkinsListed: {
+      std::lock_guard lock(pendingMutex_);
+      if (listedSkins_) settings_->skins = std::move(*listedSkins_);
+      listedSkins_.reset();
+      break;
+    }
     case CallRoadRequest::StartPostCallTimer:
       windows.SetTimer(window_, kPostCallTimer, 5000);
       break;
@@ -463,7 +498,7 @@ void MainWindow::StopMinuteAlert() {
   Post(CallRoadRequest::StopMinuteAlert);
 }
 void MainWindow::HideIncomingCall() {
-  display_.HideIncomingCall();
+  callWindow_->HideIncomingCall();
 }
 void MainWindow::StartPostCallTimer() {
   Post(CallRoadRequest::StartPostCallTimer);

@@ -20,11 +20,12 @@
 #include "callerid/area_database.h"
 #include "callerid/contact_cache.h"
 #include "calllog/call_log_access.h"
+#include "display/incoming_call_window.h"
+#include "display/phone_call_windows.h"
 #include "firewall/rule_store.h"
 #include "firewall/sms_sender.h"
 #include "firewall/sound_file_scan.h"
 #include "mainwindow/main_window_ids.h"
-#include "mainwindow/recorded_caller_display.h"
 #include "platform/platform.h"
 #include "profiles/profiles.h"
 #include "profiles/schedule_actions.h"
@@ -80,7 +81,9 @@ class MainWindow : public LineMonitorHost,
   CallActions* actions() { return actions_.load(); }
   CallLogAccess* callLog() { return callLog_.get(); }
   TimeEventQueue* schedule() { return schedule_.get(); }
-  const RecordedCallerDisplay& display() const { return display_; }
+  // The incoming-call window of the call road's display action.
+  const IncomingCallWindow& display() const { return *callWindow_; }
+  IncomingCallWindow& display() { return *callWindow_; }
   const RingSoundList& ringSounds() const { return ringSounds_; }
   CallMode callMode() const { return modes_ ? modes_->mode() : CallMode::Normal; }
   size_t openLines() const { return lines_.size(); }
@@ -147,7 +150,9 @@ class MainWindow : public LineMonitorHost,
   void OpenLines();
   void CloseLines();
   void RunStartupWorker();
-  void RunLoadWorker(uint32_t storedUnavailableMode);
+  // numberSpeech: whether the rules speak numbers (the voice is loaded);
+  // storedUnavailableMode: HangupMode at start.
+  void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
   void ScanRingSounds();
 
@@ -178,7 +183,8 @@ class MainWindow : public LineMonitorHost,
   std::unique_ptr<TimeEventQueue> schedule_;
   SoundPlayer player_;
   InCallAlerts alerts_;
-  RecordedCallerDisplay display_;
+  std::unique_ptr<PhoneCallWindows> phoneWindows_;
+  std::unique_ptr<IncomingCallWindow> callWindow_;
   RingSoundList ringSounds_;
   SharedNumberVoice voice_;
 
@@ -221,6 +227,8 @@ class MainWindow : public LineMonitorHost,
   std::optional<CallMode> pendingMode_;
   std::optional<std::u16string> pendingProfile_;
   std::optional<UnavailableMode> pendingUnavailable_;
+  // The skin list the load worker read, waiting for the UI thread.
+  std::optional<std::vector<std::u16string>> listedSkins_;
 };
 
 }  // namespace orvane

@@ -42,7 +42,8 @@ enum class CallRoadRequest : uint64_t {
   ModeChanged = 12,
   CheckCallLogRecord = 13,  // lParam: the record
   LoadFinished = 14,
-  ApplyStoredUnavailableMode = 15,  // lParam: the mode stored at start
+  SkinsListed = 15,
+  ApplyStoredUnavailableMode = 16,  // lParam: the mode stored at start
 };
 
 // --- Commands (wm::kCommand, low word of wParam)

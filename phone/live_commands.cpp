@@ -34,6 +34,28 @@ std::string Text(const QJsonValue& value) {
   return value.toString().toStdString();
 }
 
+// A window's text on one line: its line breaks and tabs written as \n, \r, \t.
+std::string OneLine(const QJsonValue& value) {
+  std::string text;
+  for (char c : Text(value)) {
+    switch (c) {
+      case '\n':
+        text += "\\n";
+        break;
+      case '\r':
+        text += "\\r";
+        break;
+      case '\t':
+        text += "\\t";
+        break;
+      default:
+        text += c;
+        break;
+    }
+  }
+  return text;
+}
+
 // Sends a request to the running phone. False (with the message printed and
 // *exitCode set) when the phone is not running or refused the request.
 bool Ask(cli::CommandContext& context, QJsonObject request, QJsonObject* reply, int* exitCode) {
@@ -261,7 +283,7 @@ int WindowsCommand(cli::CommandContext& context, const std::vector<std::string>&
     const QJsonArray r = w.value("rect").toArray();
     context.out() << std::string(2 * static_cast<size_t>(w.value("depth").toInt()), ' ') << "0x"
                   << std::hex << w.value("handle").toInt() << std::dec << "  \""
-                  << Text(w.value("class")) << "\"  \"" << Text(w.value("text")) << "\"  "
+                  << Text(w.value("class")) << "\"  \"" << OneLine(w.value("text")) << "\"  "
                   << r[0].toInt() << "," << r[1].toInt() << " " << r[2].toInt() - r[0].toInt()
                   << "x" << r[3].toInt() - r[1].toInt()
                   << (w.value("visible").toBool() ? "  visible" : "  hidden")

@@ -26,6 +26,7 @@
 
 #include "base/text.h"
 #include "bench/bench_phone.h"
+#include "bench/display/display_bench_support.h"
 #include "device/screen/phone_screen.h"
 #include "display/builtin_pictures.h"
 #include "display/caller_view.h"
@@ -109,29 +110,6 @@ class CallScreen {
   std::unique_ptr<AppSettings> settings_;
 };
 
-// Notes when a caller view paints while its window has its photo: when the
-// event loop returns from that paint, the photo is on the screen.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(const CallerWindow& window) : window_(window) {
-    qApp->installEventFilter(this);
-  }
-  ~PaintWatch() override { qApp->removeEventFilter(this); }
-  bool painted = false;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && dynamic_cast<CallerView*>(object) &&
-        !window_.Photo().image.isNull()) {
-      painted = true;
-    }
-    return false;
-  }
-
- private:
-  const CallerWindow& window_;
-};
-
 // Whether the screen shows the middle of the window's photo.
 bool PhotoOnScreen(WindowSystem& windows, const CallerWindow& window) {
   const CallerPhotoImage photo = window.Photo();
@@ -147,12 +125,6 @@ bool PhotoOnScreen(WindowSystem& windows, const CallerWindow& window) {
          40;
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
-}
-
 // skin: "" (the default built-in skin) or an installed skin's name.
 void CallerWindowPainted(benchmark::State& state, ScreenSize size, std::u16string skin) {
   CallScreen screen(size);
@@ -165,7 +137,7 @@ void CallerWindowPainted(benchmark::State& state, ScreenSize size, std::u16strin
     return;
   }
   WindowSystem& windows = screen.windows();
-  PaintWatch watch(window);
+  bench::PaintWatch watch(window);
   CallPhotoSearch search;
   search.photoName = kCallerName;
   std::vector<double> times;
@@ -202,8 +174,8 @@ void CallerWindowPainted(benchmark::State& state, ScreenSize size, std::u16strin
     window.skin()->background.reset();
     QCoreApplication::processEvents();
   }
-  state.counters["median_ms"] = Percentile(times, 0.5);
-  state.counters["p90_ms"] = Percentile(times, 0.9);
+  state.counters["median_ms"] = bench::Percentile(times, 0.5);
+  state.counters["p90_ms"] = bench::Percentile(times, 0.9);
 }
 
 void RegisterAll() {

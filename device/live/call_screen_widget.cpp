@@ -48,8 +48,11 @@ void CallScreenWidget::paintEvent(QPaintEvent*) {
   }
 
   painter.setPen(theme_.accentText);
-  painter.setFont(theme_.Font(18, true));
-  painter.drawText(QRectF(margin, theme_.Px(128), width, theme_.Px(50)),
+  // A program may have written several lines there (a caller's details):
+  // smaller letters keep them inside the box.
+  const bool lines = texts.caller.find(u'\n') != std::u16string::npos;
+  painter.setFont(theme_.Font(lines ? 12 : 18, true));
+  painter.drawText(QRectF(margin, theme_.Px(128), width, theme_.Px(lines ? 54 : 50)),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    QString::fromStdU16String(texts.caller));
   if (!texts.timer.empty()) {

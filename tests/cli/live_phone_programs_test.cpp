@@ -1,11 +1,15 @@
 // orvane-phone against a running phone, across processes: orvane showing
 // the phone, and a phone shown by "orvane-phone run", both on the offscreen
 // platform.
+#include <QColor>
 #include <QImage>
+#include <chrono>
+#include <thread>
 
 #include "device/control/control_client.h"
 #include "platform/window_messages.h"
 #include "tests/support/programs_fixture.h"
+#include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
@@ -40,6 +44,18 @@ class LivePhoneProgramsTest : public test::ProgramsFixture {
     return false;
   }
 
+  // The output of `windows` once a line of it holds all the parts (or the
+  // last one after a few seconds).
+  std::string WaitForWindowLine(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      out = Phone({"windows"}).out;
+      if (HasLine(out, parts)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return out;
+  }
+
   std::unique_ptr<test::BackgroundProgram> shown_;
 };
 
@@ -55,7 +71,9 @@ TEST_F(LivePhoneProgramsTest, ACallOnOrvanesPhoneFromRingToTheCallLog) {
   const auto windows = Phone({"windows"});
   EXPECT_TRUE(HasLine(windows.out, {"\"Dialog\"", "\"Phone\"", "visible", "cprog.exe"}))
       << windows.out;
-  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"13800138000\""})) << windows.out;
+  // The number, or the program's description of the caller beginning with
+  // it (a skin of the default rules' random choice may write there).
+  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"13800138000"})) << windows.out;
   EXPECT_TRUE(HasLine(windows.out, {"\"HHTaskBar\"", "top-most"})) << windows.out;
 
   const std::string shot = (dir_.path() / "ringing.png").string();
@@ -160,6 +178,81 @@ TEST_F(LivePhoneProgramsTest, CommandsNeedARunningPhone) {
   // The stores are read without it.
   EXPECT_EQ(Phone({"log"}).out, "no calls\n");
   EXPECT_EQ(Phone({"sms"}).out, "no messages\n");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// 张三 with his photo in the contacts and the full-screen skin with answer
+// and end buttons for every caller: the caller window over the phone's call
+// screen, listed with its texts, and its answer button connecting the call.
+TEST_F(LivePhoneProgramsTest, TheCallerWindowShowsTheContactAndItsAnswerButtonConnects) {
+  {
+    auto phone = CreateAndOpenPhone();
+    const std::u16string folder = u"\\Program Files\\Orvane\\";
+    ASSERT_TRUE(CreateDirectories(phone->files(), folder.substr(0, folder.size() - 1)));
+    const std::string slate = "A2\\Program Files\\Orvane\\skins\\Slate.cfg";
+    test::WriteUtf16File(
+        phone->files(), folder + u"ringlyn.ini",
+        {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
+  }
+  // The company in the caller window as well.
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowCompany", "REG_DWORD", "263"}).exitCode,
+      0);
+  const QColor photoColour(0xD8, 0x8A, 0x4A);
+  QImage photo(160, 160, QImage::Format_RGB32);
+  photo.fill(photoColour);
+  const std::string photoFile = (dir_.path() / "zhang.jpg").string();
+  ASSERT_TRUE(photo.save(QString::fromStdString(photoFile), "JPG", 95));
+  const auto added = Phone({"contacts", "add", "张三", "--mobile", "139 1234 5678", "--company",
+                            "Kestrum", "--photo", photoFile});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+
+  Show("app/orvane", {}, "running on the phone");
+  ASSERT_TRUE(shown_->WaitForOutput("orvane: 1 contacts"));
+  ASSERT_EQ(Phone({"ring", "13912345678"}).exitCode, 0);
+  std::string windows =
+      WaitForWindowLine({"\"RinglynCaller\"", "张三", "Kestrum", "江苏 常州 中国移动", "visible"});
+  EXPECT_TRUE(
+      HasLine(windows, {"\"RinglynCaller\"", "张三 13912345678 Kestrum", "0,0 240x320", "visible"}))
+      << windows;
+  // The phone's call window is pushed out of sight.
+  EXPECT_TRUE(HasLine(windows, {"\"Dialog\"", "\"Phone\"", "-10,-10 240x1"})) << windows;
+
+  // The photo where the skin puts it, below the label, above the name.
+  const std::string shot = (dir_.path() / "caller.png").string();
+  bool photoShown = false;
+  for (int attempt = 0; attempt < 30 && !photoShown; ++attempt) {
+    ASSERT_EQ(Phone({"screenshot", shot}).exitCode, 0);
+    const QColor at = QImage(QString::fromStdString(shot)).pixelColor(120, 104);
+    photoShown = std::abs(at.red() - photoColour.red()) +
+                     std::abs(at.green() - photoColour.green()) +
+                     std::abs(at.blue() - photoColour.blue()) <
+                 40;
+    if (!photoShown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(photoShown) << shot;
+
+  // The answer button, bottom left.
+  ASSERT_EQ(Phone({"tap", "48", "286"}).exitCode, 0);
+  EXPECT_TRUE(HasLine(Phone({"status"}).out, {"incoming", "13912345678", "connected"}));
+  windows = WaitForWindowLine({"\"RinglynCaller\"", "hidden"});
+  EXPECT_TRUE(HasLine(windows, {"\"RinglynCaller\"", "hidden"})) << windows;
+  EXPECT_TRUE(HasLine(windows, {"\"Dialog\"", "\"Phone\"", "0,26 240x294", "visible"})) << windows;
+  ASSERT_EQ(Phone({"remote-hangup"}).exitCode, 0);
+
+  // An unknown caller: the place and carrier of the number.
+  ASSERT_EQ(Phone({"ring", "13800138000"}).exitCode, 0);
+  windows = WaitForWindowLine({"\"RinglynCaller\"", "13800138000 北京 中国移动", "visible"});
+  EXPECT_TRUE(HasLine(windows, {"\"RinglynCaller\"", "13800138000 北京 中国移动", "visible"}))
+      << windows;
+  // Its end button rejects the call.
+  ASSERT_EQ(Phone({"tap", "192", "286"}).exitCode, 0);
+  EXPECT_TRUE(HasLine(Phone({"status"}).out, {"13800138000", "ended (rejected)"}));
 }
 
 }  // namespace
