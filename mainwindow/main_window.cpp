@@ -173,10 +173,8 @@ bool MainWindow::OnCreate() {
   // The rules and settings belong to the UI thread (a profile switch
   // replaces the rules): whether they speak numbers, and the unavailable
   // mode stored at start, are read here, not on the worker.
-  loadWorker_ = std::thread(
-      [this, speech = rules_->NeedsNumberSpeech(), stored = settings_->HangupMode] {
-        RunLoadWorker(speech, stored);
-      });
+  loadWorker_ = std::thread([this, speech = rules_->NeedsNumberSpeech(),
+                             stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
@@ -206,6 +204,7 @@ void MainWindow::OpenLines() {
     if (line == 0) continue;
     lines_.push_back(line);
     if (lines_.size() == 1) modes_->SetLine(telephony_.get(), line);
+    tracking_.linesOpen = true;
   }
   LogDebug("orvane.telephony",
            std::to_string(lines_.size()) + " of " + std::to_string(devices) + " lines open");
@@ -222,6 +221,7 @@ void MainWindow::CloseLines() {
     for (const LineHandle line : lines_) telephony_->CloseLine(line);
   }
   lines_.clear();
+  tracking_.linesOpen = false;
   if (lineMonitor_) lineMonitor_->SetSession(nullptr);
   telephony_.reset();  // no callback runs after this
 }
@@ -539,7 +539,7 @@ void MainWindow::OnRing() {
 }
 
 void MainWindow::OnDisconnect(bool) {
-  tracking_.handled = false;
+  if (!tracking_.linesOpen) tracking_.handled = false;
   tracking_.radioRinging = false;
 }
 

@@ -239,7 +239,7 @@ void CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view
 void CallActions::HandleRadioCaller(std::u16string_view number, CallMode mode) {
   switch (mode) {
     case CallMode::Normal: {
-      if (!c_.tracking->lineRinging || c_.tracking->handled) return;
+      if ((c_.tracking->linesOpen && !c_.tracking->lineRinging) || c_.tracking->handled) return;
       CallMatch match;
       match.rawNumber = number;
       std::u16string cleaned(number);
