@@ -1,10 +1,15 @@
 // Speed of the firewall's work per call and per file: classifying a caller
-// against a large configuration and the phone's contacts, reading and
+// against a large configuration and the phone's contacts, a blacklisted
+// caller from the caller-ID report to the phone's hang-up, reading and
 // writing the data file, linking the contacts, and speaking a number.
 //
 //   build/bench/orvane_firewall_bench --benchmark_filter=BM_Classify
+//   build/bench/orvane_firewall_bench --benchmark_filter=BM_CallerIdToHangUp
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <list>
@@ -16,8 +21,12 @@
 #include "bench/bench_phone.h"
 #include "callerid/contact_cache.h"
 #include "callerid/number_rules.h"
+#include "device/network/live_phone_services.h"
 #include "firewall/number_voice.h"
 #include "firewall/rule_store.h"
+#include "settings/app_settings.h"
+#include "telephony/call_actions.h"
+#include "telephony/line_monitor.h"
 
 namespace orvane {
 namespace {
@@ -108,6 +117,7 @@ class ContactsPhone {
   }
   static std::u16string Mobile(int i) { return ToU16(std::to_string(13900000000LL + i * 7919LL)); }
   Platform platform() { return phone_.platform(); }
+  device::Device& device() { return phone_.device(); }
   FileSystem& files() { return phone_.files(); }
   const std::u16string& programFolder() const { return phone_.programFolder(); }
 
@@ -175,6 +185,165 @@ BENCHMARK_CAPTURE(BM_Classify, unknown, Caller::Unknown)->Args({200, 1000})->Arg
 BENCHMARK_CAPTURE(BM_Classify, blacklisted, Caller::Blacklisted)
     ->Args({200, 1000})
     ->Args({1000, 5000});
+
+// The program's side of a call for the road below: the firewall runs on the
+// telephony thread; the window work of the main window is not part of it.
+class RoadHost : public LineMonitorHost, public CallActionsHost {
+ public:
+  CallActions* actions = nullptr;
+  CallMode CurrentCallMode() const override { return CallMode::Normal; }
+  void HandleCallerNumber(std::u16string_view number, CallHandle call) override {
+    actions->HandleCallerNumber(number, call);
+  }
+  void StartInCallAlerts(bool) override {}
+  void StopMinuteAlert() override {}
+  void HideIncomingCall() override {}
+  void StartPostCallTimer() override {}
+  void ShowRejectedTrayIcon() override {}
+  void SetSmsGate(bool) override {}
+  void SwitchDisplayOff() override {}
+  std::u16string AreaText(std::u16string_view) override { return {}; }
+  void ApplyPendingScheduleChange() override {}
+  std::optional<ActionSlots> LastCallSlots() override { return std::nullopt; }
+  void AddMissedCallReminder() override {}
+  void OpenMissedCallHistory() override {}
+  void RefreshHistoryWindow() override {}
+};
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+// Notes when the caller ID reaches the program and when the call has gone
+// idle for it, passing every event on to the line monitor.
+class TimedLine : public LineCallback {
+ public:
+  LineMonitor* monitor = nullptr;
+  void OnLineEvent(const LineEvent& event) override {
+    if (event.message == LineMessage::CallInfo && event.param1 == kCallInfoCallerId) {
+      std::lock_guard lock(mutex_);
+      callerId_ = std::chrono::steady_clock::now();
+    }
+    monitor->OnLineEvent(event);
+    if (event.message == LineMessage::CallState &&
+        event.param1 == static_cast<uint32_t>(CallState::Idle)) {
+      std::lock_guard lock(mutex_);
+      ++idle_;
+      changed_.notify_all();
+    }
+  }
+  // Waits until `calls` calls have gone idle; the last caller-ID time.
+  SteadyTime WaitForIdle(uint64_t calls) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return idle_ >= calls; });
+    return callerId_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  SteadyTime callerId_;
+  uint64_t idle_ = 0;
+};
+
+// Notes when the network applies the phone's rejection of a call.
+class RejectionWitness : public device::NetworkObserver {
+ public:
+  void OnCallEvent(const device::CallEvent& event,
+                   const std::shared_ptr<device::RingGate>&) override {
+    if (event.call.ended() && event.call.state.end == device::CallEnd::RejectedByPhone) {
+      std::lock_guard lock(mutex_);
+      rejected_[event.call.id] = std::chrono::steady_clock::now();
+    }
+  }
+  std::optional<SteadyTime> RejectedAt(device::CallId call) {
+    std::lock_guard lock(mutex_);
+    const auto it = rejected_.find(call);
+    if (it == rejected_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<device::CallId, SteadyTime> rejected_;
+};
+
+// A blacklisted caller on the live phone's network, with 10,000 contacts,
+// 200 number rules and 1,000 blacklisted numbers: from the caller-ID report
+// reaching the program's line callback to the phone's hang-up reaching the
+// network (the line monitor, classification, silencing the ring, the
+// program's history entry, taking the call over and dropping it). Manual
+// time per call; the median and the 99th percentile as counters.
+void BM_CallerIdToHangUp(benchmark::State& state) {
+  ContactsPhone& phone = Contacts();
+  Platform platform = phone.platform();
+  std::string error;
+  auto services = device::LivePhoneServices::Create(phone.device(), &error);
+  if (!services) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  services->FillPlatform(platform);
+  AppSettings settings(platform);
+  ContactCache cache(platform, phone.programFolder());
+  cache.LoadContacts(true, true);
+  std::vector<std::pair<int32_t, std::u16string>> members;
+  cache.ForEachContact([&](Contact& c) {
+    if (members.size() < 1000) members.emplace_back(c.id, c.name);
+  });
+  RuleStore store(phone.files(), &cache);
+  Fill(store, 200, 1000, members);
+  store.LinkContacts(true);
+  CallLogAccess history(platform, phone.programFolder());
+
+  RoadHost host;
+  CallTracking tracking;
+  LineMonitor monitor(platform, settings, tracking, host);
+  TimedLine timed;
+  timed.monitor = &monitor;
+  RejectionWitness witness;
+  services->network().AddObserver(&witness);
+  auto session = platform.telephony->Initialize(u"Ringlyn", &timed);
+  const LineHandle line =
+      session->OpenLine(0, *session->NegotiateApiVersion(0, 0x00010000, 0x00020000),
+                        kPrivilegeMonitor | kPrivilegeOwner, kMediaModeInteractiveVoice);
+  monitor.SetSession(session.get());
+  CallActionsContext context;
+  context.platform = platform;
+  context.settings = &settings;
+  context.rules = &store;
+  context.tracking = &tracking;
+  context.line = &monitor;
+  context.telephony = session.get();
+  context.contacts = &cache;
+  context.callLog = &history;
+  context.host = &host;
+  CallActions actions(context);
+  host.actions = &actions;
+
+  std::vector<double> samples;
+  uint64_t calls = 0;
+  for (auto _ : state) {
+    const device::CallId call = services->network().Ring({u"0571 8000 0777"});
+    const SteadyTime callerId = timed.WaitForIdle(++calls);
+    const std::optional<SteadyTime> rejected = witness.RejectedAt(call);
+    if (!rejected) {
+      state.SkipWithError("the call was not rejected");
+      break;
+    }
+    const double seconds = std::chrono::duration<double>(*rejected - callerId).count();
+    state.SetIterationTime(seconds);
+    samples.push_back(seconds);
+  }
+  if (!samples.empty()) {
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2] * 1000;
+    state.counters["p99_ms"] = samples[samples.size() * 99 / 100] * 1000;
+  }
+  session->CloseLine(line);
+  session.reset();
+  services->network().RemoveObserver(&witness);
+  history.Close();
+}
+BENCHMARK(BM_CallerIdToHangUp)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SaveRules(benchmark::State& state) {
   BenchPhone phone;

@@ -129,6 +129,8 @@ bool RuleStore::AddRing(int32_t id, std::u16string_view name, std::u16string_vie
 }
 
 bool RuleStore::NeedsNumberSpeech() const {
+  // Readers on any thread see the rules whole, as classification does.
+  std::shared_lock lock(mutex_);
   const auto speaks = [](const Rule& rule) {
     const std::u16string* sound = rule.slots.Text(kSlotRingSound);
     return sound != nullptr && StartsWith(*sound, kSpeakNumber);

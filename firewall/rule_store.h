@@ -139,6 +139,7 @@ class RuleStore : public ContactLinker {
 
   // True when an enabled number or group rule, the Unknown rule or the
   // Contact rule speaks the caller's number (slot 1 starting with "?").
+  // Takes the store's lock for reading: not under an EditLock.
   bool NeedsNumberSpeech() const;
   // Mirrors the option that removes blacklisted calls from the phone's call
   // log into the blacklist's slot 7; true when that changed the slot.

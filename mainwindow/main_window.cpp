@@ -170,10 +170,11 @@ bool MainWindow::OnCreate() {
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
-  // The rules belong to the UI thread (a profile switch replaces them):
-  // whether they speak numbers is asked here, not on the worker.
-  loadWorker_ =
-      std::thread([this, speech = rules_->NeedsNumberSpeech()] { RunLoadWorker(speech); });
+  // The rules and settings belong to the UI thread (a profile switch
+  // replaces the rules): whether they speak numbers, and the unavailable
+  // mode stored at start, are read here, not on the worker.
+  loadWorker_ = std::thread([this, speech = rules_->NeedsNumberSpeech(),
+                             stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
@@ -203,6 +204,7 @@ void MainWindow::OpenLines() {
     if (line == 0) continue;
     lines_.push_back(line);
     if (lines_.size() == 1) modes_->SetLine(telephony_.get(), line);
+    tracking_.linesOpen = true;
   }
   LogDebug("orvane.telephony",
            std::to_string(lines_.size()) + " of " + std::to_string(devices) + " lines open");
@@ -210,11 +212,16 @@ void MainWindow::OpenLines() {
 
 void MainWindow::CloseLines() {
   actions_ = nullptr;
-  if (modes_) modes_->SetLine(nullptr, 0);
+  // The super-flight sequence makes its requests on the session that goes here.
+  if (modes_) {
+    modes_->Stop();
+    modes_->SetLine(nullptr, 0);
+  }
   if (telephony_) {
     for (const LineHandle line : lines_) telephony_->CloseLine(line);
   }
   lines_.clear();
+  tracking_.linesOpen = false;
   if (lineMonitor_) lineMonitor_->SetSession(nullptr);
   telephony_.reset();  // no callback runs after this
 }
@@ -244,7 +251,7 @@ void MainWindow::RunStartupWorker() {
   startupDone_ = true;
 }
 
-void MainWindow::RunLoadWorker(bool numberSpeech) {
+void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
@@ -259,10 +266,9 @@ void MainWindow::RunLoadWorker(bool numberSpeech) {
   }
   Post(CallRoadRequest::SkinsListed);
   if (Stopping()) return;
-  if (settings_->HangupMode != 0) {
-    if (CallActions* actions = actions_.load()) {
-      actions->SetUnavailableMode(static_cast<UnavailableMode>(settings_->HangupMode));
-    }
+  // The settings belong to the UI thread: the stored mode is applied there.
+  if (storedUnavailableMode != 0) {
+    Post(CallRoadRequest::ApplyStoredUnavailableMode, storedUnavailableMode);
   }
   if (Stopping()) return;
   if (numberSpeech) {
@@ -442,6 +448,14 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       RefreshModeTitle();
       RefreshTray();
       break;
+    case CallRoadRequest::ApplyStoredUnavailableMode:
+      // Unless the user has chosen a mode since the start.
+      if (settings_->HangupMode == static_cast<uint64_t>(lParam) &&
+          (lParam == static_cast<int64_t>(UnavailableMode::NotExist) ||
+           lParam == static_cast<int64_t>(UnavailableMode::SwitchedOff))) {
+        ChangeUnavailableMode(static_cast<UnavailableMode>(lParam));
+      }
+      break;
     case CallRoadRequest::CheckCallLogRecord:
       if (CallActions* actions = actions_.load()) {
         actions->CheckCallLogRecord(static_cast<RecordId>(lParam));
@@ -520,7 +534,14 @@ void MainWindow::OnCallerId(std::u16string_view number) {
   if (CallActions* actions = actions_.load()) actions->HandleRadioCaller(number, callMode());
 }
 
-void MainWindow::OnRing() {}
+void MainWindow::OnRing() {
+  tracking_.radioRinging = true;
+}
+
+void MainWindow::OnDisconnect(bool) {
+  if (!tracking_.linesOpen) tracking_.handled = false;
+  tracking_.radioRinging = false;
+}
 
 void MainWindow::OnDatabaseNotification(const DatabaseNotification& notification) {
   if (notification.parameter != kCallLogNotificationParameter) return;

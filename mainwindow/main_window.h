@@ -121,7 +121,9 @@ class MainWindow : public LineMonitorHost,
 
   // --- RadioListener (radio thread)
   void OnCallerId(std::u16string_view number) override;
+  void OnCallProgress(std::u16string_view number) override { OnCallerId(number); }
   void OnRing() override;
+  void OnDisconnect(bool hangUpIssued) override;
 
   // --- ScheduleActions (schedule worker thread): kept as the pending
   // change and applied on the UI thread.
@@ -148,8 +150,9 @@ class MainWindow : public LineMonitorHost,
   void OpenLines();
   void CloseLines();
   void RunStartupWorker();
-  // numberSpeech: whether the rules speak numbers (the voice is loaded).
-  void RunLoadWorker(bool numberSpeech);
+  // numberSpeech: whether the rules speak numbers (the voice is loaded);
+  // storedUnavailableMode: HangupMode at start.
+  void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
   void ScanRingSounds();
 

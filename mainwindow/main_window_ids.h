@@ -43,6 +43,7 @@ enum class CallRoadRequest : uint64_t {
   CheckCallLogRecord = 13,  // lParam: the record
   LoadFinished = 14,
   SkinsListed = 15,
+  ApplyStoredUnavailableMode = 16,  // lParam: the mode stored at start
 };
 
 // --- Commands (wm::kCommand, low word of wParam)

@@ -239,7 +239,7 @@ void CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view
 void CallActions::HandleRadioCaller(std::u16string_view number, CallMode mode) {
   switch (mode) {
     case CallMode::Normal: {
-      if (c_.tracking->handled) return;
+      if ((c_.tracking->linesOpen && !c_.tracking->lineRinging) || c_.tracking->handled) return;
       CallMatch match;
       match.rawNumber = number;
       std::u16string cleaned(number);
@@ -272,6 +272,9 @@ void CallActions::HandleRadioCaller(std::u16string_view number, CallMode mode) {
       return;
     }
     case CallMode::RejectAll:
+      // Once per ringing call: the radio reports a caller twice (caller ID
+      // and call progress), and the history keeps each call once.
+      if (!c_.tracking->radioRinging.exchange(false)) return;
       if (c_.radio) c_.radio->HangUp();
       AddMissedEntry(number, LookupContactName(number), DecidingRule{});
       if (c_.host) c_.host->RefreshHistoryWindow();

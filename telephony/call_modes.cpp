@@ -20,6 +20,10 @@ CallModes::CallModes(const Platform& platform, std::function<void()> changed,
 }
 
 CallModes::~CallModes() {
+  Stop();
+}
+
+void CallModes::Stop() {
   if (stop_) stop_->Set();
   if (superFlight_.joinable()) superFlight_.join();
 }

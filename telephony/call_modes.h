@@ -37,6 +37,9 @@ class CallModes {
             std::shared_ptr<Event> replyEvent, RadioWaits waits = {});
   // Ends a running super-flight sequence.
   ~CallModes();
+  // Ends a running super-flight sequence and waits for it; radio requests
+  // are not made any more. Before the line's session goes.
+  void Stop();
   CallModes(const CallModes&) = delete;
   CallModes& operator=(const CallModes&) = delete;
 

@@ -57,6 +57,20 @@ struct CallTracking {
   RejectedCallList rejected;
   // Set once a path acted on the call; keeps the other from acting again.
   std::atomic<bool> handled{false};
+  // The line and the radio tell of a call on threads of their own, and the
+  // radio road must act on the call the line has as ringing, once.
+  // lineRinging: an incoming call offered on the line and not idle yet; with
+  // lines open the normal radio road acts only then (never on a call the
+  // line has seen end, nor on an outgoing call's progress report), and only
+  // the line's idle clears the call-handled flag: a late radio disconnect of
+  // the call before must not open the call the line is acting on. Without
+  // lines the radio's disconnect clears it. radioRinging: set by the
+  // radio's ring, cleared by its disconnect; the reject-all radio road
+  // clears it when it acts, once for the two reports of a caller (caller ID
+  // and call progress).
+  std::atomic<bool> linesOpen{false};
+  std::atomic<bool> lineRinging{false};
+  std::atomic<bool> radioRinging{false};
   // Still set at the post-call step: the incoming call was missed.
   std::atomic<bool> unanswered{false};
   std::atomic<bool> lastCallMissed{false};

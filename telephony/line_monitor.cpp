@@ -100,6 +100,7 @@ void LineMonitor::OnCallState(const LineEvent& event) {
   const auto state = static_cast<CallState>(event.param1);
   switch (state) {
     case CallState::Offering:
+      tracking_.lineRinging = true;
       switch (host_.CurrentCallMode()) {
         case CallMode::AllSilent:
           SilenceRing();
@@ -162,6 +163,7 @@ void LineMonitor::OnIdleSteps(CallHandle call) {
   host_.HideIncomingCall();
   if (tracking_.rejected.Remove(call) && session_) session_->Deallocate(call);
   tracking_.handled = false;
+  tracking_.lineRinging = false;
   host_.StartPostCallTimer();
   tracking_.direction = kDirectionNone;
   const WindowHandle title = tracking_.titleWindow.exchange(kNoWindow);

@@ -38,36 +38,43 @@ bool RadioInterface::Initialize(RadioListener* listener) {
   if (!radio_) return false;
   session_ = radio_->Initialize(1, this, kRadioAllNotificationClasses);
   if (!session_) LogDebug(kLog, "the radio layer refused the registration");
+  live_ = session_.get();
   return session_ != nullptr;
 }
 
 bool RadioInterface::Deinitialize() {
   if (!session_) return false;
+  // Callbacks read only live_; the session's end waits for one under way.
+  live_ = nullptr;
   session_.reset();
   return true;
 }
 
 bool RadioInterface::HangUp() {
-  if (!session_ || session_->Hangup() < 0) return false;
+  RadioSession* session = live_;
+  if (!session || session->Hangup() < 0) return false;
   hangUpIssued_ = true;
   return true;
 }
 
 bool RadioInterface::Answer() {
-  return session_ && session_->Answer() >= 0;
+  RadioSession* session = live_;
+  return session && session->Answer() >= 0;
 }
 
 bool RadioInterface::TransferCall(std::u16string_view number) {
-  return session_ &&
-         session_->TransferCall(TelephoneAddress(number, kRadioAddressTypeNational)) >= 0;
+  RadioSession* session = live_;
+  return session && session->TransferCall(TelephoneAddress(number, kRadioAddressTypeNational)) >= 0;
 }
 
 bool RadioInterface::UnregisterFromNetwork() {
-  return session_ && session_->UnregisterFromNetwork() >= 0;
+  RadioSession* session = live_;
+  return session && session->UnregisterFromNetwork() >= 0;
 }
 
 bool RadioInterface::RegisterOnNetwork() {
-  return session_ && session_->RegisterOnNetwork(1, {}) >= 0;
+  RadioSession* session = live_;
+  return session && session->RegisterOnNetwork(1, {}) >= 0;
 }
 
 bool RadioInterface::PollCallList() {
@@ -81,29 +88,32 @@ bool RadioInterface::PollCallList() {
 }
 
 bool RadioInterface::RequestCallList() {
-  if (!session_ || pendingRequest_ != 0) return false;
-  const int32_t id = session_->GetCallList();
+  RadioSession* session = live_;
+  if (!session || pendingRequest_ != 0) return false;
+  const int32_t id = session->GetCallList();
   if (id < 0) return false;
   pendingRequest_ = static_cast<uint32_t>(id);
   return true;
 }
 
 bool RadioInterface::SetBusyForwarding(std::u16string_view number) {
-  if (!session_) return false;
+  RadioSession* session = live_;
+  if (!session) return false;
   RadioForwardingSettings settings;
   settings.params = 0x7;
   settings.status = 1;
   settings.infoClasses = kRadioInfoClassVoice;
   settings.address = TelephoneAddress(number, kRadioAddressTypeUnknown);
-  session_->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice);
-  const int32_t result = session_->AddCallForwarding(kRadioForwardMobileBusy, settings);
+  session->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice);
+  const int32_t result = session->AddCallForwarding(kRadioForwardMobileBusy, settings);
   if (result < 0) LogDebug(kLog, "busy forwarding to " + ToUtf8(number) + " was refused");
   return result >= 0;
 }
 
 bool RadioInterface::RemoveBusyForwarding() {
-  return session_ &&
-         session_->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice) >= 0;
+  RadioSession* session = live_;
+  return session &&
+         session->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice) >= 0;
 }
 
 void RadioInterface::OnRadioNotification(const RadioNotification& n) {

@@ -70,7 +70,7 @@ class RadioInterface : private RadioClient {
   bool SetBusyForwarding(std::u16string_view number);
   bool RemoveBusyForwarding();
 
-  bool initialized() const { return session_ != nullptr; }
+  bool initialized() const { return live_ != nullptr; }
   RadioCallState callState() const { return callState_; }
   uint32_t ringTick() const { return ringTick_; }
   uint32_t pendingRequest() const { return pendingRequest_; }
@@ -83,7 +83,9 @@ class RadioInterface : private RadioClient {
 
   Radio* radio_;
   const Clock& clock_;
-  std::unique_ptr<RadioSession> session_;
+  std::unique_ptr<RadioSession> session_;  // owned on the thread that initialises
+  // The session the operations and callbacks use; cleared before it ends.
+  std::atomic<RadioSession*> live_{nullptr};
   RadioListener* listener_ = nullptr;
   std::atomic<bool> hangUpIssued_{false};
   std::atomic<RadioCallState> callState_{RadioCallState::Idle};
