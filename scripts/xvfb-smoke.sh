@@ -2,7 +2,7 @@
 # A smoke run of the live phone on a real X server (Xvfb, Qt's xcb platform):
 # shows a phone with orvane-phone run, rings it, takes a screenshot, checks
 # the call window and hangs up. Usage: xvfb-smoke.sh BUILD_DIR [SCREENSHOT.png]
-set -euo pipefail
+set -Eeuo pipefail
 if [ "${ORVANE_IN_XVFB:-}" != 1 ]; then
   ORVANE_IN_XVFB=1 exec xvfb-run -a "$0" "$@"
 fi
@@ -15,6 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A failing step says which one it was and what the phone printed.
+trap 'echo "xvfb smoke: failed at line $LINENO" >&2; cat "$work/run.log" >&2 || true' ERR
 phone="$build/phone/orvane-phone"
 dev="$work/phone"
 

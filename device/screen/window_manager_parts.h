@@ -38,10 +38,14 @@ class WindowManager::UiHost : public QObject {
   explicit UiHost(WindowManager& manager) : manager_(manager) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // Only widgets get pointer events. The widget check comes first: events
+    // that other threads post to the task queue's waker are not read here,
+    // since their hand-over through Qt's own lock is invisible to the
+    // thread checker.
+    if (!watched->isWidgetType()) return false;
     const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-         type == QEvent::MouseButtonDblClick) &&
-        watched->isWidgetType()) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() == Qt::LeftButton) {
         manager_.OnPointer(static_cast<QWidget*>(watched), type, mouse->position());
