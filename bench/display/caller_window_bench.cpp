@@ -12,9 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -50,25 +48,6 @@ device::DeviceOptions OptionsFor(ScreenSize size) {
   return options;
 }
 
-// A camera-sized portrait as a JPEG file's bytes.
-std::vector<uint8_t> PortraitJpeg() {
-  QImage image(480, 640, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(image.rect(), QColor(0xD8, 0x8A, 0x4A));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x2E, 0x3A, 0x5C));
-  painter.drawEllipse(QPointF(240, 672), 216, 243);
-  painter.setBrush(QColor(0xF1, 0xCF, 0xB0));
-  painter.drawEllipse(QPointF(240, 269), 106, 166);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 90);
-  return {bytes.begin(), bytes.end()};
-}
-
 // The live phone's screen with the program's window system, the installed
 // skins and the caller's photo in the photo folder.
 class CallScreen {
@@ -85,7 +64,7 @@ class CallScreen {
     ListSkins(phone_.files(), phone_.programFolder(), nullptr, settings_->skins);
     const std::u16string photoFolder = settings_->PhotoFolder();
     CreateDirectories(phone_.files(), photoFolder.substr(0, photoFolder.size() - 1));
-    const std::vector<uint8_t> photo = PortraitJpeg();
+    const std::vector<uint8_t> photo = bench::PortraitJpeg();
     WriteFileAtomically(phone_.files(), photoFolder + kCallerName + u".jpg", photo.data(),
                         photo.size());
   }

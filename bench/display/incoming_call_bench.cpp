@@ -12,9 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -37,25 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds kGiveUp{10};
 constexpr char16_t kCallerNumber[] = u"13912345678";
-
-// A camera-sized portrait as a JPEG file's bytes: the contact's own picture.
-std::vector<uint8_t> PortraitJpeg() {
-  QImage image(480, 640, QImage::Format_RGB32);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(image.rect(), QColor(0xD8, 0x8A, 0x4A));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0x2E, 0x3A, 0x5C));
-  painter.drawEllipse(QPointF(240, 672), 216, 243);
-  painter.setBrush(QColor(0xF1, 0xCF, 0xB0));
-  painter.drawEllipse(QPointF(240, 269), 106, 166);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPG", 90);
-  return {bytes.begin(), bytes.end()};
-}
 
 // The main window that notes when the line monitor hands it a caller's
 // number: where the road begins.
@@ -102,7 +81,7 @@ class ProgramOnPhone {
     zhang.fileAs = u"张三";
     zhang.company = u"Kestrum";
     zhang.number(ContactNumberField::Mobile) = u"139 1234 5678";
-    zhang.picture = PortraitJpeg();
+    zhang.picture = bench::PortraitJpeg();
     if (auto session = phone_.device().contacts().Logon()) session->Save(zhang);
 
     main_ = std::make_unique<TimedMainWindow>(platform_);
