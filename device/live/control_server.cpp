@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "device/control/control_client.h"
 #include "device/control/control_protocol.h"
+#include "device/screen/object_thread_post.h"
 
 namespace orvane::device {
 
@@ -103,12 +104,9 @@ void ControlServer::OnReadable(QLocalSocket* socket) {
     QPointer<ControlServer> self(this);
     handler_(request, [self, target](QJsonObject reply) {
       // Back on the UI thread, whichever thread answered.
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [self, target, reply] {
-            if (self && target) self->Answer(target, reply);
-          },
-          Qt::QueuedConnection);
+      PostToObjectThread(QCoreApplication::instance(), [self, target, reply] {
+        if (self && target) self->Answer(target, reply);
+      });
     });
   }
   if (!socket->property(kBusyProperty).toBool() &&

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "device/control/control_client.h"
 #include "device/device_paths.h"
+#include "device/screen/object_thread_post.h"
 
 namespace orvane::device {
 namespace {
@@ -191,16 +192,14 @@ void LivePhone::AnswerAfterFlush(ControlServer::Reply reply, std::function<QJson
   std::thread thread([this, reply = std::move(reply), make = std::move(make), done,
                       alive = std::weak_ptr<bool>(alive_)]() mutable {
     services_->Flush();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [reply = std::move(reply), make = std::move(make), alive]() {
-          if (!alive.lock()) {
-            reply(ControlError("the phone is shutting down"));
-            return;
-          }
-          reply(make());
-        },
-        Qt::QueuedConnection);
+    PostToObjectThread(QCoreApplication::instance(),
+                       [reply = std::move(reply), make = std::move(make), alive]() {
+                         if (!alive.lock()) {
+                           reply(ControlError("the phone is shutting down"));
+                           return;
+                         }
+                         reply(make());
+                       });
     *done = true;
   });
   flushers_.push_back({std::move(thread), std::move(done)});

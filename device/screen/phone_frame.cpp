@@ -8,11 +8,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QPainter>
 #include <QThread>
 #include <QToolTip>
 
+#include "device/screen/object_thread_post.h"
 #include "platform/window_messages.h"
 
 namespace orvane::device {
@@ -263,8 +263,7 @@ void PhoneFrame::SetRingHandler(RingHandler handler) {
 
 void PhoneFrame::SetDisplayOn(bool on) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, on] { SetDisplayOn(on); }, Qt::QueuedConnection);
+    PostToObjectThread(this, [this, on] { SetDisplayOn(on); });
     return;
   }
   displayOn_ = on;
