@@ -16,7 +16,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.area";
+constexpr char kAreaLog[] = "orvane.area";
 
 // A line or text ends at its first CR or LF, and at a NUL, as it would in
 // the phone's string buffers.
@@ -180,12 +180,12 @@ bool AreaDatabase::LoadLocked(std::u16string_view givenPath, bool isUserFile) {
   FileReadError error = FileReadError::None;
   std::unique_ptr<File> file = OpenForReading(files_, path, kMaxAreaFileBytes, &error);
   if (!file) {
-    LogDebug(kLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
+    LogDebug(kAreaLog, "cannot open " + ToUtf8(path) + ": " + FileReadErrorText(error));
     return false;
   }
   auto reader = std::make_unique<Utf16TextReader>(std::move(file));
   if (!reader->ReadMark()) {
-    LogDebug(kLog, ToUtf8(path) + " does not begin with the byte-order mark");
+    LogDebug(kAreaLog, ToUtf8(path) + " does not begin with the byte-order mark");
     return false;
   }
   if (isUserFile) {
@@ -297,8 +297,8 @@ AreaEntry& AreaDatabase::NewEntry(std::u16string_view prefixField,
 AreaEntry& AreaDatabase::Keep(std::unique_ptr<AreaEntry> entry) {
   // An entry outside the chain table stays in the list but is never found.
   if (!chains_.Place(entry.get())) {
-    LogDebug(kLog, "entry " + ToUtf8(entry->low) + " with M " + std::to_string(entry->M) +
-                       " lies outside the chain table");
+    LogDebug(kAreaLog, "entry " + ToUtf8(entry->low) + " with M " + std::to_string(entry->M) +
+                           " lies outside the chain table");
   }
   entries_.push_back(std::move(entry));
   return *entries_.back();
@@ -307,7 +307,7 @@ AreaEntry& AreaDatabase::Keep(std::unique_ptr<AreaEntry> entry) {
 uint32_t AreaDatabase::OpenRecordFile(std::u16string_view folder, std::u16string_view name) {
   const std::u16string path = folder.empty() ? std::u16string(name) : JoinPath(folder, name);
   const auto refuse = [&](const std::string& why) {
-    LogDebug(kLog, "record file " + ToUtf8(path) + ": " + why);
+    LogDebug(kAreaLog, "record file " + ToUtf8(path) + ": " + why);
     const bool known =
         std::any_of(problems_.begin(), problems_.end(),
                     [&](const AreaFileProblem& p) { return EqualsIgnoreCase(p.path, path); });
@@ -322,7 +322,7 @@ uint32_t AreaDatabase::OpenRecordFile(std::u16string_view folder, std::u16string
   }
   if (recordFiles_.size() >= kMaxAreaRecordFiles) return refuse("too many record files");
   std::unique_ptr<File> file = files_.Open(path, OpenMode::Read);
-  if (!file) LogDebug(kLog, "cannot open the record file " + ToUtf8(path));
+  if (!file) LogDebug(kAreaLog, "cannot open the record file " + ToUtf8(path));
   recordFiles_.push_back({path, file ? std::make_unique<MappedFile>(std::move(file)) : nullptr});
   return recordFiles_.back().file ? static_cast<uint32_t>(recordFiles_.size() - 1) : kNoAreaFile;
 }
@@ -345,8 +345,8 @@ void AreaDatabase::CheckRecordFiles(size_t firstNew) {
     if (!records.file) {
       problems_.push_back({records.path, AreaFileProblem::Kind::Missing});
     } else if (records.file->Size() < records.needed) {
-      LogDebug(kLog, ToUtf8(records.path) + " holds " + std::to_string(records.file->Size()) +
-                         " bytes; its ranges need " + std::to_string(records.needed));
+      LogDebug(kAreaLog, ToUtf8(records.path) + " holds " + std::to_string(records.file->Size()) +
+                             " bytes; its ranges need " + std::to_string(records.needed));
       problems_.push_back({records.path, AreaFileProblem::Kind::Truncated});
     }
   }
@@ -508,7 +508,7 @@ bool AreaDatabase::AppendUserLine(std::u16string_view line) {
     std::optional<std::vector<uint8_t>> existing =
         ReadWholeFile(files_, userFile_, kMaxAreaFileBytes);
     if (!existing) {
-      LogDebug(kLog, "cannot read " + ToUtf8(userFile_));
+      LogDebug(kAreaLog, "cannot read " + ToUtf8(userFile_));
       return false;
     }
     bytes = std::move(*existing);
@@ -517,14 +517,14 @@ bool AreaDatabase::AppendUserLine(std::u16string_view line) {
   if (bytes.empty()) {
     bytes = ToUtf16LeBytes(std::u16string_view(&kByteOrderMark, 1));
   } else if (ReadLe16(bytes.data()) != kByteOrderMark) {
-    LogDebug(kLog, ToUtf8(userFile_) + " is not a user file; nothing is added to it");
+    LogDebug(kAreaLog, ToUtf8(userFile_) + " is not a user file; nothing is added to it");
     return false;
   }
   const std::vector<uint8_t> added = ToUtf16LeBytes(line);
   bytes.insert(bytes.end(), added.begin(), added.end());
   // The whole file is replaced, so that a crash never leaves half an entry.
   if (!WriteFileAtomically(files_, userFile_, bytes.data(), bytes.size())) {
-    LogDebug(kLog, "cannot write " + ToUtf8(userFile_));
+    LogDebug(kAreaLog, "cannot write " + ToUtf8(userFile_));
     return false;
   }
   return true;

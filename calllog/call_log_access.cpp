@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.calllog";
+constexpr char kCallLogLog[] = "orvane.calllog";
 
 // The volume that holds the phone's call log: the personal-data volume from
 // platform 5.0 on; before, the first mounted volume named like the phone's
@@ -31,11 +31,11 @@ std::unique_ptr<RecordDatabase> OpenPhoneLog(const Platform& platform,
                                              uint32_t parameter) {
   auto volume = MountPhoneLogVolume(platform);
   if (!volume) {
-    LogDebug(kLog, "the phone's call-log volume cannot be mounted");
+    LogDebug(kCallLogLog, "the phone's call-log volume cannot be mounted");
     return nullptr;
   }
   auto database = volume->OpenDatabase(kPhoneCallLogName, 0, target, parameter);
-  if (!database) LogDebug(kLog, "the phone has no call log \"clog.db\"");
+  if (!database) LogDebug(kCallLogLog, "the phone has no call log \"clog.db\"");
   return database;
 }
 
@@ -64,14 +64,14 @@ RecordDatabase* CallLogAccess::OpenHistory() {
   const std::u16string path = programFolder_ + kHistoryVolumeName;
   auto volume = platform_.records->MountVolume(path, MountMode::OpenAlways);
   if (!volume) {
-    LogDebug(kLog, "the history volume " + ToUtf8(path) + " cannot be opened");
+    LogDebug(kCallLogLog, "the history volume " + ToUtf8(path) + " cannot be opened");
     return nullptr;
   }
   if (!volume->FindDatabase(kHistoryDatabaseName)) {
     const SortOrder orders[] = {
         {kCallStartProperty, true}, {kCallFlagsProperty, false}, {kCallEntryIdProperty, true}};
     if (!volume->CreateDatabase(kHistoryDatabaseName, 0, orders)) {
-      LogDebug(kLog, "the history database cannot be created");
+      LogDebug(kCallLogLog, "the history database cannot be created");
       return nullptr;
     }
   }
@@ -130,7 +130,7 @@ RecordId CallLogAccess::AddHistoryEntry(const CallEntry& entry) {
     properties.push_back(RecordProperty::Text(kCallReasonProperty, entry.reason));
   }
   const RecordId id = db->Write(0, properties);
-  if (!id) LogDebug(kLog, "a history entry could not be written");
+  if (!id) LogDebug(kCallLogLog, "a history entry could not be written");
   return id;
 }
 

@@ -4,6 +4,12 @@ target_compile_options(orvane_options INTERFACE -Wall -Wextra -Wpedantic -Wno-mi
 # A program loads only the shared libraries it uses (orvanectl does without
 # libcrypto, which only the writing of the settings needs).
 target_link_options(orvane_options INTERFACE -Wl,--as-needed)
+# LLVM's linker links the test programs several times faster than GNU ld.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORVANE_HAVE_LLD)
+if(ORVANE_HAVE_LLD)
+  target_link_options(orvane_options INTERFACE -fuse-ld=lld)
+endif()
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(orvane_options INTERFACE -fsanitize=${ORVANE_SANITIZE})

@@ -13,7 +13,7 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kNotificationsSchema = R"sql(
 CREATE TABLE IF NOT EXISTS notifications(
   handle INTEGER PRIMARY KEY AUTOINCREMENT,
   kind INTEGER NOT NULL,
@@ -40,7 +40,7 @@ std::u16string_view EventNameOf(std::u16string_view target) {
 
 DeviceNotifications::DeviceNotifications(const std::filesystem::path& file, DeviceEvents& events,
                                          const Clock* clock)
-    : db_(file, kSchema), events_(events), clock_(clock) {}
+    : db_(file, kNotificationsSchema), events_(events), clock_(clock) {}
 
 DeviceNotifications::~DeviceNotifications() {
   {

@@ -4,7 +4,7 @@
 
 namespace orvane::device {
 namespace {
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kStoreSchema = R"sql(
 CREATE TABLE IF NOT EXISTS properties(name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS call_requests(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -15,7 +15,7 @@ CREATE TABLE IF NOT EXISTS call_requests(
 
 std::unique_ptr<DeviceStore> DeviceStore::Open(const std::filesystem::path& file,
                                                std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
+  auto db = SqliteDb::Open(file, kStoreSchema, error);
   if (!db) return nullptr;
   return std::unique_ptr<DeviceStore>(new DeviceStore(std::move(db)));
 }

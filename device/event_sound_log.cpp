@@ -14,7 +14,7 @@ namespace {
 // Ring tones of minutes in CD quality fit; anything larger is not played.
 constexpr uint64_t kMaxSoundFileBytes = 64ull << 20;
 
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kSoundLogSchema = R"sql(
 CREATE TABLE IF NOT EXISTS event_sounds(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   utc INTEGER NOT NULL,
@@ -114,7 +114,7 @@ std::string DescribePlayback(FileSystem& files, std::u16string_view sound, bool*
 
 EventSoundLog::EventSoundLog(const std::filesystem::path& file, Registry& registry,
                              FileSystem& files, std::function<FileTime()> now)
-    : db_(file, kSchema, AddMissingColumns),
+    : db_(file, kSoundLogSchema, AddMissingColumns),
       registry_(registry),
       files_(files),
       now_(std::move(now)) {}

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kFormat[] = "orvane record volume 1";
 
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kVolumeSchema = R"sql(
 CREATE TABLE IF NOT EXISTS volume_info(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT OR IGNORE INTO volume_info(key, value) VALUES('format', 'orvane record volume 1');
 CREATE TABLE IF NOT EXISTS databases(
@@ -111,7 +111,8 @@ std::shared_ptr<VolumeFile> OpenVolumeFile(const std::filesystem::path& host,
   }
   // A new file: lay out the volume (another process may be doing the same).
   SqliteTransaction txn(*file->db);
-  if (!txn.ok() || !file->db->Exec(kSchema) || !file->db->Exec(kChangeLogSchema) || !txn.Commit()) {
+  if (!txn.ok() || !file->db->Exec(kVolumeSchema) || !file->db->Exec(kChangeLogSchema) ||
+      !txn.Commit()) {
     *error = "cannot lay out the volume: " + file->db->LastError();
     return nullptr;
   }

@@ -3,7 +3,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kSimSchema = R"sql(
 CREATE TABLE IF NOT EXISTS sim_entries(
   storage INTEGER NOT NULL,
   idx INTEGER NOT NULL,
@@ -59,7 +59,7 @@ class SimCardSession : public SimSession, public DatabaseNotificationTarget {
 }  // namespace
 
 SimCard::SimCard(const std::filesystem::path& file, RecordChangeWatcher* watcher)
-    : db_(file, std::string(kSchema) + std::string(kChangeLogSchema)),
+    : db_(file, std::string(kSimSchema) + std::string(kChangeLogSchema)),
       file_(file),
       watcher_(watcher) {}
 

@@ -5,7 +5,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr std::string_view kSchema = R"sql(
+constexpr std::string_view kRegistrySchema = R"sql(
 CREATE TABLE IF NOT EXISTS reg_keys(
   hive INTEGER NOT NULL,
   path TEXT NOT NULL COLLATE NOCASE,
@@ -56,7 +56,7 @@ std::u16string CanonicalKeyPath(std::u16string_view key) {
 
 std::unique_ptr<SqliteRegistry> SqliteRegistry::Open(const std::filesystem::path& file,
                                                      std::string* error) {
-  auto db = SqliteDb::Open(file, kSchema, error);
+  auto db = SqliteDb::Open(file, kRegistrySchema, error);
   if (!db) return nullptr;
   return std::unique_ptr<SqliteRegistry>(new SqliteRegistry(std::move(db)));
 }

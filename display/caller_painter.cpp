@@ -17,10 +17,6 @@ QColor ToQColor(Colour c) {
                 static_cast<int>(BlueOf(c)));
 }
 
-QRect ToQRect(const Rect& r) {
-  return QRect(r.left, r.top, r.Width(), r.Height());
-}
-
 QString ToQString(const std::u16string& text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }

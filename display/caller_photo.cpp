@@ -3,14 +3,14 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "callerid/contact_photos.h"
+#include "display/display_log.h"
 #include "display/photo_fit.h"
 #include "display/skin_pictures.h"
 
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kPhotoBackground = 0xFFFFFF;
 
 Rect Scaled(const Rect& r, int scale) {
   return {r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
@@ -28,12 +28,12 @@ std::optional<LoadedPhoto> LoadPhotoFile(FileSystem& files, Imaging& imaging,
   if (path.empty()) return std::nullopt;
   const auto image = DecodePictureFile(files, imaging, path, PictureLoader::Shell, kPhotoMaxSide);
   if (!image) {
-    LogDebug(kLog, "the photo " + ToUtf8(path) + " cannot be shown");
+    LogDebug(kDisplayLog, "the photo " + ToUtf8(path) + " cannot be shown");
     return std::nullopt;
   }
   LoadedPhoto photo;
   photo.rect = Scaled(FitPhoto(image->Width(), image->Height(), photoRect), scale);
-  photo.picture = image->Render(photo.rect.Width(), photo.rect.Height(), kWhite);
+  photo.picture = image->Render(photo.rect.Width(), photo.rect.Height(), kPhotoBackground);
   photo.path = std::u16string(path);
   return photo;
 }

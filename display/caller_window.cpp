@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "callerid/contact_cache.h"
 #include "display/caller_view.h"
+#include "display/display_log.h"
 #include "display/gif_view.h"
 #include "display/phone_call_windows.h"
 #include "display/qt_bitmap.h"
@@ -17,13 +18,8 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
 constexpr uint32_t kNumberLabelString = 40087;
 constexpr uint32_t kDescriptionLabelString = 40088;
-
-QRect ToQRect(const Rect& r) {
-  return QRect(r.left, r.top, r.Width(), r.Height());
-}
 
 std::optional<QByteArray> ReadPictureBytes(FileSystem& files, std::u16string_view path) {
   auto file = files.Open(path, OpenMode::Read);
@@ -90,7 +86,7 @@ bool CallerWindow::Create(WindowHandle owner, bool visible) {
   spec.parent = owner;
   const WindowHandle created =
       windows()->CreateWindow(spec, view, [this](const Message& m) { return HandleMessage(m); });
-  if (created == kNoWindow) LogDebug(kLog, "the caller window cannot be made");
+  if (created == kNoWindow) LogDebug(kDisplayLog, "the caller window cannot be made");
   return created != kNoWindow;
 }
 
@@ -290,7 +286,7 @@ void CallerWindow::ShowGif(const std::u16string& path, const Rect& rect) {
   const auto bytes = ReadPictureBytes(*context_.skins.files, path);
   auto* view = bytes ? new GifView(*bytes, QSize(rect.Width(), rect.Height())) : nullptr;
   if (!view || !view->valid()) {
-    LogDebug(kLog, "the GIF photo " + ToUtf8(path) + " cannot be played");
+    LogDebug(kDisplayLog, "the GIF photo " + ToUtf8(path) + " cannot be played");
     delete view;
     return;
   }

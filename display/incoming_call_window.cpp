@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "display/display_log.h"
 #include "display/phone_call_windows.h"
 #include "display/skin_loader.h"
 #include "resources/string_table.h"
@@ -9,7 +10,6 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
 constexpr uint32_t kCallString = 40087;
 // Before platform 5.0 top-most and above the start-up screen; from 5.0 on
 // also a tool window that a tap does not activate.
@@ -51,8 +51,8 @@ void IncomingCallWindow::ShowIncomingCall(std::u16string_view skin, std::u16stri
                                           int32_t pictureId) {
   ShownCaller caller{std::u16string(skin), std::u16string(description), std::u16string(name),
                      std::u16string(photo), pictureId};
-  LogDebug(kLog, "caller window: " + ToUtf8(caller.name) + " | " + ToUtf8(caller.description) +
-                     " (skin \"" + ToUtf8(caller.skin) + "\")");
+  LogDebug(kDisplayLog, "caller window: " + ToUtf8(caller.name) + " | " +
+                            ToUtf8(caller.description) + " (skin \"" + ToUtf8(caller.skin) + "\")");
   {
     std::lock_guard lock(requestMutex_);
     showing_ = caller;
@@ -61,7 +61,7 @@ void IncomingCallWindow::ShowIncomingCall(std::u16string_view skin, std::u16stri
   }
   const WindowHandle window = handle();
   if (window == kNoWindow || !windows()->Post(window, kShowCallMessage, 0, 0)) {
-    LogDebug(kLog, "the incoming-call window does not exist: the caller is not shown");
+    LogDebug(kDisplayLog, "the incoming-call window does not exist: the caller is not shown");
     std::lock_guard lock(requestMutex_);
     pending_.clear();
   }
@@ -147,8 +147,8 @@ void IncomingCallWindow::ShowCall(const ShownCaller& caller) {
     phone->Find();
   }
   if (!phone || phone->Found().empty()) {
-    LogDebug(kLog, "no call window of the phone application: the skin " + ToUtf8(caller.skin) +
-                       " cannot show " + ToUtf8(caller.name));
+    LogDebug(kDisplayLog, "no call window of the phone application: the skin " +
+                              ToUtf8(caller.skin) + " cannot show " + ToUtf8(caller.name));
     return;
   }
   waitStart_ = std::chrono::steady_clock::now();
@@ -176,7 +176,7 @@ void IncomingCallWindow::OnPhoneWaitTick() {
     // showing it: the overlay's copy of the screen waits for that.
     if (context().skins.Platform5OrLater() || waited >= kPhoneDrawWait4x) reference = visible;
   } else if (waited >= kPhoneWaitLimit) {
-    LogDebug(kLog, "the phone's call window did not come up: placing over the first one");
+    LogDebug(kDisplayLog, "the phone's call window did not come up: placing over the first one");
     reference = found.front();
   }
   if (reference == kNoWindow) return;

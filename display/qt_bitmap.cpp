@@ -29,4 +29,8 @@ Bitmap ToBitmap(const QImage& image) {
   return bitmap;
 }
 
+QRect ToQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
 }  // namespace orvane

@@ -1,7 +1,9 @@
-// Bitmaps of the platform (0xAARRGGBB pixels) as Qt images and back.
+// Bitmaps of the platform (0xAARRGGBB pixels) as Qt images and back, and
+// its rectangles as Qt's.
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include "platform/imaging.h"
 
@@ -11,5 +13,7 @@ namespace orvane {
 QImage ToQImage(const Bitmap& bitmap);
 // The image's pixels as a bitmap, alpha kept (not premultiplied).
 Bitmap ToBitmap(const QImage& image);
+
+QRect ToQRect(const Rect& r);
 
 }  // namespace orvane

@@ -3,11 +3,11 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "base/text_file.h"
+#include "display/display_log.h"
 
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
 // The phone's 260-unit line buffer: 259 characters and the terminator.
 constexpr size_t kLineMaxUnits = 259;
 
@@ -64,18 +64,18 @@ std::u16string DecodeSkinText(std::span<const uint8_t> bytes) {
 std::optional<SkinFile> SkinFile::Read(FileSystem& files, std::u16string_view path) {
   auto file = files.Open(path, OpenMode::Read);
   if (!file) {
-    LogDebug(kLog, "cannot open the skin file " + ToUtf8(path));
+    LogDebug(kDisplayLog, "cannot open the skin file " + ToUtf8(path));
     return std::nullopt;
   }
   const int64_t size = file->Size();
   if (size < 0 || static_cast<uint64_t>(size) > kSkinFileMaxBytes) {
-    LogDebug(kLog, "the skin file " + ToUtf8(path) + " is too large (" + std::to_string(size) +
-                       " bytes) to be a skin file");
+    LogDebug(kDisplayLog, "the skin file " + ToUtf8(path) + " is too large (" +
+                              std::to_string(size) + " bytes) to be a skin file");
     return std::nullopt;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!bytes.empty() && !file->ReadExact(bytes.data(), bytes.size())) {
-    LogDebug(kLog, "cannot read the skin file " + ToUtf8(path));
+    LogDebug(kDisplayLog, "cannot read the skin file " + ToUtf8(path));
     return std::nullopt;
   }
   return Parse(bytes);

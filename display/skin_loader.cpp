@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "display/display_log.h"
 #include "display/skin_file.h"
 #include "display/skin_pictures.h"
 #include "display/skin_region.h"
@@ -13,7 +14,6 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
 constexpr uint32_t kWhitePixel = 0xFFFFFFFF;
 // Shell full-screen requests: hide the task bar, the input-panel button and
 // the start icon (0x2A); show the task bar and the start icon (0x11).
@@ -118,8 +118,8 @@ class KeyReader {
   }
 
   void Invalid(std::u16string_view key, std::u16string_view value) const {
-    LogDebug(kLog, "skin " + ToUtf8(skin_.name) + ": " + ToUtf8(key) + "=" + ToUtf8(value) +
-                       " is not valid; the value stays as it was");
+    LogDebug(kDisplayLog, "skin " + ToUtf8(skin_.name) + ": " + ToUtf8(key) + "=" + ToUtf8(value) +
+                              " is not valid; the value stays as it was");
   }
 
  private:
@@ -164,14 +164,15 @@ void LoadButtons(Skin& skin, KeyReader& keys) {
     if (const auto src = keys.Value(srcKey)) {
       const auto relative = SkinRelativeFileName(*src);
       if (!relative) {
-        LogDebug(kLog, "skin " + ToUtf8(skin.name) + ": " + ToUtf8(srcKey) + "=" + ToUtf8(*src) +
-                           " names no picture of the skin's folder; the button has no picture");
+        LogDebug(kDisplayLog,
+                 "skin " + ToUtf8(skin.name) + ": " + ToUtf8(srcKey) + "=" + ToUtf8(*src) +
+                     " names no picture of the skin's folder; the button has no picture");
       } else {
         skin.buttonPictures[i - 1] = LoadSkinPicture(
             skin.environment(), std::u16string(folder) + *relative, PictureLoader::Shell);
         if (!skin.buttonPictures[i - 1]) {
-          LogDebug(kLog, "skin " + ToUtf8(skin.name) + ": the picture of button " +
-                             std::to_string(i) + " cannot be loaded");
+          LogDebug(kDisplayLog, "skin " + ToUtf8(skin.name) + ": the picture of button " +
+                                    std::to_string(i) + " cannot be loaded");
         }
       }
     }
@@ -187,9 +188,9 @@ void SetFonts(Skin& skin) {
   skin.font2 = MakeSkinFont(skin.fontSize2, skin.fontStyle2, ppi);
   for (int32_t size : {skin.fontSize1, skin.fontSize2}) {
     if (std::abs(int64_t{size}) * ppi / 72 > kSkinFontMaxPixels) {
-      LogDebug(kLog, "skin " + ToUtf8(skin.name) + ": a font of " + std::to_string(size) +
-                         " points is larger than a caller text can be; drawn " +
-                         std::to_string(kSkinFontMaxPixels) + " pixels high");
+      LogDebug(kDisplayLog, "skin " + ToUtf8(skin.name) + ": a font of " + std::to_string(size) +
+                                " points is larger than a caller text can be; drawn " +
+                                std::to_string(kSkinFontMaxPixels) + " pixels high");
     }
   }
 }
@@ -197,7 +198,7 @@ void SetFonts(Skin& skin) {
 std::optional<Bitmap> BuiltInPicture(const Skin& skin, int id) {
   const auto& pictures = skin.environment().builtInPictures;
   auto picture = pictures ? pictures(id, skin.scale()) : std::nullopt;
-  if (!picture) LogDebug(kLog, "no built-in picture " + std::to_string(id));
+  if (!picture) LogDebug(kDisplayLog, "no built-in picture " + std::to_string(id));
   return picture;
 }
 
@@ -234,7 +235,8 @@ void SelectSkin(Skin& skin, std::optional<std::u16string_view> name, bool shape,
     return;
   } else if (!skin.name.empty()) {
     if (LoadSkinFile(skin, shape)) return;
-    LogDebug(kLog, "the skin " + ToUtf8(skin.name) + " cannot be used; a built-in skin is shown");
+    LogDebug(kDisplayLog,
+             "the skin " + ToUtf8(skin.name) + " cannot be used; a built-in skin is shown");
   }
   skin.name.clear();
   UseBuiltInSkin(skin, forPopup, false);
@@ -244,7 +246,7 @@ bool LoadSkinFile(Skin& skin, bool shape) {
   if (skin.name.empty() || !skin.environment().files) return false;
   FreeSkin(skin);
   if (!IsInSkinsFolder(skin)) {
-    LogDebug(kLog, "the skin file " + ToUtf8(skin.name) + " is not in the skins folder");
+    LogDebug(kDisplayLog, "the skin file " + ToUtf8(skin.name) + " is not in the skins folder");
     return false;
   }
   const auto file = SkinFile::Read(*skin.environment().files, skin.name);
@@ -256,7 +258,8 @@ bool LoadSkinFile(Skin& skin, bool shape) {
   SetFonts(skin);
   LoadButtons(skin, keys);
   if (!LoadSkinBackground(skin)) {
-    LogDebug(kLog, "skin " + ToUtf8(skin.name) + ": no background picture (gif, jpg or bmp)");
+    LogDebug(kDisplayLog,
+             "skin " + ToUtf8(skin.name) + ": no background picture (gif, jpg or bmp)");
     return false;
   }
   for (const WindowKey& key : kWindowKeys) keys.Read(key);

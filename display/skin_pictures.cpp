@@ -4,12 +4,12 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "display/display_log.h"
 
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.display";
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kPictureBackground = 0xFFFFFF;
 
 }  // namespace
 
@@ -20,29 +20,29 @@ std::unique_ptr<DecodedImage> DecodePictureFile(FileSystem& files, Imaging& imag
   if (!file) return nullptr;
   const int64_t size = file->Size();
   if (size <= 0 || static_cast<uint64_t>(size) > kPictureFileMaxBytes) {
-    LogDebug(kLog, "the picture " + ToUtf8(path) + " has " + std::to_string(size) +
-                       " bytes, which no picture of the display has");
+    LogDebug(kDisplayLog, "the picture " + ToUtf8(path) + " has " + std::to_string(size) +
+                              " bytes, which no picture of the display has");
     return nullptr;
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   if (!file->ReadExact(bytes.data(), bytes.size())) {
-    LogDebug(kLog, "cannot read the picture " + ToUtf8(path));
+    LogDebug(kDisplayLog, "cannot read the picture " + ToUtf8(path));
     return nullptr;
   }
   if (loader == PictureLoader::DeviceIndependentBitmap &&
       (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')) {
-    LogDebug(kLog, "the picture " + ToUtf8(path) + " is no device-independent bitmap");
+    LogDebug(kDisplayLog, "the picture " + ToUtf8(path) + " is no device-independent bitmap");
     return nullptr;
   }
   auto image = imaging.Decode(bytes);
   if (!image || image->Width() <= 0 || image->Height() <= 0) {
-    LogDebug(kLog, "the picture " + ToUtf8(path) + " cannot be decoded");
+    LogDebug(kDisplayLog, "the picture " + ToUtf8(path) + " cannot be decoded");
     return nullptr;
   }
   if (image->Width() > maxSide || image->Height() > maxSide) {
-    LogDebug(kLog, "the picture " + ToUtf8(path) + " is " + std::to_string(image->Width()) + " x " +
-                       std::to_string(image->Height()) + " pixels, larger than " +
-                       std::to_string(maxSide) + " on a side");
+    LogDebug(kDisplayLog, "the picture " + ToUtf8(path) + " is " + std::to_string(image->Width()) +
+                              " x " + std::to_string(image->Height()) + " pixels, larger than " +
+                              std::to_string(maxSide) + " on a side");
     return nullptr;
   }
   return image;
@@ -56,13 +56,13 @@ std::optional<Bitmap> LoadSkinPicture(const SkinEnvironment& environment, std::u
     const std::u16string scaled = ScaledPictureName(path, scale);
     if (auto image = DecodePictureFile(*environment.files, *environment.imaging, scaled, loader,
                                        kSkinPictureMaxSide)) {
-      return image->Render(image->Width(), image->Height(), kWhite);
+      return image->Render(image->Width(), image->Height(), kPictureBackground);
     }
   }
   auto image = DecodePictureFile(*environment.files, *environment.imaging, path, loader,
                                  kSkinPictureMaxSide / scale);
   if (!image) return std::nullopt;
-  Bitmap bitmap = image->Render(image->Width(), image->Height(), kWhite);
+  Bitmap bitmap = image->Render(image->Width(), image->Height(), kPictureBackground);
   return scale > 1 ? EnlargeBitmap(bitmap, scale) : bitmap;
 }
 

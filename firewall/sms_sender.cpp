@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.sms";
+constexpr char kSmsLog[] = "orvane.sms";
 
 class NamedMutexLock {
  public:
@@ -58,14 +58,14 @@ SmsSender::~SmsSender() {
 bool SmsSender::Start() {
   if (running_) return true;
   if (!platform_.sms || !platform_.events) {
-    LogDebug(kLog, "the phone has no SMS service: replies are never sent");
+    LogDebug(kSmsLog, "the phone has no SMS service: replies are never sent");
     return false;
   }
   gate_ = platform_.events->CreateEvent(kSmsSendEventName, false, false);
   stop_ = platform_.events->CreateEvent({}, true, false);
   mutex_ = platform_.events->CreateMutex(kSmsSendMutexName, nullptr);
   if (!gate_ || !stop_ || !mutex_) {
-    LogDebug(kLog, "the send gate or the queue's mutex cannot be made");
+    LogDebug(kSmsLog, "the send gate or the queue's mutex cannot be made");
     return false;
   }
   running_ = true;
@@ -111,8 +111,8 @@ void SmsSender::SendPass() {
       int32_t error = 0;
       session = platform_.sms->Open(kTextSmsProvider, kSmsModeSend, &error);
       if (!session) {
-        LogDebug(kLog, "the SMS service cannot be opened (" + std::to_string(error) +
-                           "): the replies stay queued");
+        LogDebug(kSmsLog, "the SMS service cannot be opened (" + std::to_string(error) +
+                              "): the replies stay queued");
         return;
       }
     }
@@ -124,8 +124,8 @@ void SmsSender::SendPass() {
       const int32_t result = session->Send(address, message.text, TextProviderData{}, nullptr);
       if (result != kSmsOk) {
         failed = true;
-        LogDebug(kLog, "the reply to " + ToUtf8(address.address) +
-                           " was not sent: " + std::to_string(result));
+        LogDebug(kSmsLog, "the reply to " + ToUtf8(address.address) +
+                              " was not sent: " + std::to_string(result));
       }
     }
     if (sent_) sent_(message, failed);

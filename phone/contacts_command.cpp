@@ -9,7 +9,7 @@
 namespace orvane::phone {
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kContactsUsage[] =
     "orvane-phone contacts list | import FILE.vcf | delete OID | add NAME [--FIELD NUMBER]... "
     "[--first-name X] [--last-name X] [--company X] [--department X] [--title X] "
     "[--categories \"A, B\"] [--photo FILE]  (FIELD: mobile home work home2 work2 home-fax "
@@ -79,7 +79,7 @@ int Add(cli::CommandContext& context, ContactSession& session, Imaging& imaging,
   ContactItem item;
   item.fileAs = ToU16(args[1]);
   for (size_t i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return context.Usage(kUsage);
+    if (i + 1 >= args.size()) return context.Usage(kContactsUsage);
     const std::string& flag = args[i];
     const std::u16string value = ToU16(args[i + 1]);
     bool known = true;
@@ -112,7 +112,7 @@ int Add(cli::CommandContext& context, ContactSession& session, Imaging& imaging,
         }
       }
     }
-    if (!known) return context.Usage(kUsage);
+    if (!known) return context.Usage(kContactsUsage);
   }
   if (!session.Save(item)) return context.Fail("the contact cannot be saved");
   context.out() << "added contact " << item.oid << '\n';
@@ -122,12 +122,12 @@ int Add(cli::CommandContext& context, ContactSession& session, Imaging& imaging,
 }  // namespace
 
 int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
-  if (args.empty()) return context.Usage(kUsage);
+  if (args.empty()) return context.Usage(kContactsUsage);
   const std::string& verb = args[0];
   const bool fits = (verb == "list" && args.size() == 1) ||
                     ((verb == "import" || verb == "delete") && args.size() == 2) ||
                     (verb == "add" && args.size() >= 2);
-  if (!fits) return context.Usage(kUsage);
+  if (!fits) return context.Usage(kContactsUsage);
   device::Device* device = context.OpenDevice();
   if (!device) return 1;
   auto session = device->contacts().Logon();

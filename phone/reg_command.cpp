@@ -12,7 +12,7 @@
 namespace orvane::phone {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kRegUsage =
     "orvane-phone reg query KEY [VALUE] | reg set KEY VALUE TYPE DATA [--no-terminator] | "
     "reg delete KEY [VALUE]\n  KEY: HKCU\\... or HKLM\\... (or HKEY_CURRENT_USER\\..., "
     "HKEY_LOCAL_MACHINE\\...)\n  TYPE: REG_SZ, REG_DWORD or REG_BINARY";
@@ -83,7 +83,7 @@ void PrintValue(std::ostream& out, const RegValue& value) {
 }
 
 int Query(cli::CommandContext& context, Registry& reg, const std::vector<std::string>& args) {
-  if (args.size() < 1 || args.size() > 2) return context.Usage(kUsage);
+  if (args.size() < 1 || args.size() > 2) return context.Usage(kRegUsage);
   const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
   if (!parsed) return 1;
   const KeyName& key = *parsed;
@@ -108,9 +108,9 @@ int Query(cli::CommandContext& context, Registry& reg, const std::vector<std::st
 }
 
 int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::string>& args) {
-  if (args.size() < 4 || args.size() > 5) return context.Usage(kUsage);
+  if (args.size() < 4 || args.size() > 5) return context.Usage(kRegUsage);
   const bool noTerminator = args.size() == 5 && args[4] == "--no-terminator";
-  if (args.size() == 5 && !noTerminator) return context.Usage(kUsage);
+  if (args.size() == 5 && !noTerminator) return context.Usage(kRegUsage);
   const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
   if (!parsed) return 1;
   const KeyName& key = *parsed;
@@ -150,7 +150,7 @@ int Set(cli::CommandContext& context, Registry& reg, const std::vector<std::stri
 }
 
 int Delete(cli::CommandContext& context, Registry& reg, const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2) return context.Usage(kUsage);
+  if (args.empty() || args.size() > 2) return context.Usage(kRegUsage);
   const std::optional<KeyName> parsed = KeyOrFail(context, args[0]);
   if (!parsed) return 1;
   const KeyName& key = *parsed;
@@ -171,14 +171,14 @@ int Delete(cli::CommandContext& context, Registry& reg, const std::vector<std::s
 }  // namespace
 
 int RegCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
-  if (args.empty()) return context.Usage(kUsage);
+  if (args.empty()) return context.Usage(kRegUsage);
   device::Device* device = context.OpenDevice();
   if (!device) return 1;
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "query") return Query(context, device->registry(), rest);
   if (args[0] == "set" || args[0] == "add") return Set(context, device->registry(), rest);
   if (args[0] == "delete") return Delete(context, device->registry(), rest);
-  return context.Usage(kUsage);
+  return context.Usage(kRegUsage);
 }
 
 }  // namespace orvane::phone

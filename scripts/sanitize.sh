@@ -18,5 +18,6 @@ for build in tsan:thread asan:address,undefined; do
   # -O1 is what the sanitizers are made for, and it builds faster; no benchmarks.
   ORVANE_BUILD_DIR="$dir" ./scripts/build.sh -DORVANE_SANITIZE="${build#*:}" \
     -DORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+    --label-exclude build-only
 done

@@ -14,7 +14,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.firewall";
+constexpr char kFirewallLog[] = "orvane.firewall";
 constexpr int kAnswerThenHangUpDelayMs = 2000;
 
 }  // namespace
@@ -296,7 +296,8 @@ void CallActions::CheckCallLogRecord(RecordId record) {
   c_.rules->ClassifyNumber(&cleaned, &match);
   if (match.actions && match.actions->Has(kSlotDeleteFromLog)) {
     if (!c_.callLog->DeleteEntry(record, kPhoneCallLog)) {
-      LogDebug(kLog, "a call of " + ToUtf8(*number) + " could not be deleted from the call log");
+      LogDebug(kFirewallLog,
+               "a call of " + ToUtf8(*number) + " could not be deleted from the call log");
     }
   }
   if (c_.host) c_.host->RefreshHistoryWindow();

@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.modes";
+constexpr char kModesLog[] = "orvane.modes";
 constexpr char16_t kNoNetworkOperator[] = u"86";
 
 }  // namespace
@@ -67,7 +67,7 @@ bool CallModes::RequestAndWait(const std::function<int32_t()>& request, int32_t 
   if (!session_ || !reply_ || !platform_.events) return false;
   if (stop_ && platform_.events->WaitFor(*stop_, 0) == 0) return false;
   reply_->Reset();
-  if (request() < 0) LogDebug(kLog, "the phone refused a radio request");
+  if (request() < 0) LogDebug(kModesLog, "the phone refused a radio request");
   Event* waits[] = {stop_.get(), reply_.get()};
   return platform_.events->WaitForAny(waits, timeoutMs) == 1;
 }
@@ -102,7 +102,7 @@ void CallModes::RunSuperFlight() {
   }
   if (RequestAndWait(minimum, waits_.minimumPower)) return;
   // The radio did not confirm minimum power: try the whole way once more.
-  LogDebug(kLog, "super flight: no reply to minimum power; trying again");
+  LogDebug(kModesLog, "super flight: no reply to minimum power; trying again");
   RequestAndWait(full, waits_.retry);
   RequestAndWait(
       [&] { return session_->Register(line_, RegisterMode::Automatic, {}, OperatorFormat::None); },

@@ -10,7 +10,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.line";
+constexpr char kLineLog[] = "orvane.line";
 constexpr size_t kMaxIdUnits = 259;
 
 constexpr char16_t kPhoneStateKey[] = u"System\\State\\Phone";
@@ -208,7 +208,7 @@ void LineMonitor::ClearMissedCallIndication() {
       phone = windows->FindWindow(u"Dialog", u"Phone");
     }
     if (phone == kNoWindow) {
-      LogDebug(kLog, "the phone application's window did not appear");
+      LogDebug(kLineLog, "the phone application's window did not appear");
       return;
     }
   }

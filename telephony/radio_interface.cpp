@@ -6,7 +6,7 @@
 namespace orvane {
 namespace {
 
-constexpr char kLog[] = "orvane.radio";
+constexpr char kRadioLog[] = "orvane.radio";
 constexpr uint32_t kCallListPollMs = 2000;
 
 RadioAddress TelephoneAddress(std::u16string_view number, uint32_t type) {
@@ -37,7 +37,7 @@ bool RadioInterface::Initialize(RadioListener* listener) {
   pendingRequest_ = 0;
   if (!radio_) return false;
   session_ = radio_->Initialize(1, this, kRadioAllNotificationClasses);
-  if (!session_) LogDebug(kLog, "the radio layer refused the registration");
+  if (!session_) LogDebug(kRadioLog, "the radio layer refused the registration");
   live_ = session_.get();
   return session_ != nullptr;
 }
@@ -106,7 +106,7 @@ bool RadioInterface::SetBusyForwarding(std::u16string_view number) {
   settings.address = TelephoneAddress(number, kRadioAddressTypeUnknown);
   session->RemoveCallForwarding(kRadioForwardMobileBusy, kRadioInfoClassVoice);
   const int32_t result = session->AddCallForwarding(kRadioForwardMobileBusy, settings);
-  if (result < 0) LogDebug(kLog, "busy forwarding to " + ToUtf8(number) + " was refused");
+  if (result < 0) LogDebug(kRadioLog, "busy forwarding to " + ToUtf8(number) + " was refused");
   return result >= 0;
 }
 

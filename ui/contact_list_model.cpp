@@ -30,14 +30,15 @@ ContactListModel::~ContactListModel() {
   StopIndexing();
 }
 
-void ContactListModel::Fill(ContactDirectory& directory, const std::vector<ListedNumber>& listed,
+void ContactListModel::Fill(ContactDirectory& directory,
+                            const std::vector<NumberWithoutContact>& listed,
                             const ListFilter& filter) {
   StopIndexing();
   search_.clear();
   entries_.clear();
   rows_.clear();
   if (!(flags_ & kListNewContactRow) && filter.category < 0) {
-    for (const ListedNumber& n : listed) {
+    for (const NumberWithoutContact& n : listed) {
       auto entry = std::make_unique<Entry>();
       entry->name = n.name;
       entry->number = n.number;

@@ -41,7 +41,7 @@ inline constexpr char16_t kKeyClear = 12;
 inline constexpr char16_t kKeyToggleMode = u'~';
 
 // A number of one of the rule store's lists, shown without a contact.
-struct ListedNumber {
+struct NumberWithoutContact {
   std::u16string name;
   std::u16string number;
 };
@@ -87,7 +87,7 @@ class ContactListModel {
   // pass the filter (and, without kListGroupedContacts, belong to no group),
   // and the new-contact row; then starts indexing and clears the search.
   // Contact pointers stay valid until the directory changes; refill then.
-  void Fill(ContactDirectory& directory, const std::vector<ListedNumber>& listed,
+  void Fill(ContactDirectory& directory, const std::vector<NumberWithoutContact>& listed,
             const ListFilter& filter);
 
   // A key pressed on the list: backspace or "." removes the last search key,

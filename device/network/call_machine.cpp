@@ -13,7 +13,7 @@ bool IsTalking(CallPhase phase) {
   return phase == CallPhase::Connected || phase == CallPhase::OnHold;
 }
 
-std::u16string DigitsOf(std::u16string_view number) {
+std::u16string WithoutSeparators(std::u16string_view number) {
   std::u16string out;
   for (const char16_t c : number) {
     if (c == u' ' || c == u'-' || c == u'.' || c == u'(' || c == u')') continue;
@@ -42,7 +42,7 @@ CallMachineState SendOn(CallMachineState s, CallEnd end, std::u16string_view num
 }  // namespace
 
 bool SameNumber(std::u16string_view a, std::u16string_view b) {
-  return DigitsOf(a) == DigitsOf(b);
+  return WithoutSeparators(a) == WithoutSeparators(b);
 }
 
 CallerHears HearsWhenSentTo(std::u16string_view number, const ForwardingRule& rule) {

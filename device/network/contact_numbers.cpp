@@ -7,7 +7,7 @@
 namespace orvane::device {
 namespace {
 
-std::u16string DigitsOf(std::u16string_view number) {
+std::u16string DigitsOnly(std::u16string_view number) {
   std::u16string digits;
   for (const char16_t c : number) {
     if (c >= u'0' && c <= u'9') digits.push_back(c);
@@ -18,8 +18,8 @@ std::u16string DigitsOf(std::u16string_view number) {
 }  // namespace
 
 bool PhoneNumbersMatch(std::u16string_view a, std::u16string_view b) {
-  const std::u16string da = DigitsOf(a);
-  const std::u16string db = DigitsOf(b);
+  const std::u16string da = DigitsOnly(a);
+  const std::u16string db = DigitsOnly(b);
   if (da.empty() || db.empty()) return false;
   if (da.size() < kShortNumberDigits || db.size() < kShortNumberDigits) return da == db;
   const size_t n = std::min({kMatchedDigits, da.size(), db.size()});
@@ -34,7 +34,7 @@ std::u16string_view NumberFieldLabel(size_t field) {
 
 std::optional<ContactMatch> FindContactByNumber(RecordStore& records, OsVersion os,
                                                 std::u16string_view number) {
-  if (DigitsOf(number).empty()) return std::nullopt;
+  if (DigitsOnly(number).empty()) return std::nullopt;
   const auto db = OpenContactsDatabase(records, os);
   if (!db) return std::nullopt;
   std::vector<PropertyId> which = {contactdb::kFileAs, contactdb::kFirstName, contactdb::kLastName};

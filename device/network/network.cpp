@@ -8,7 +8,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr char kLog[] = "orvane.network";
+constexpr char kNetworkLog[] = "orvane.network";
 
 // Where the radio's state and the operator's forwarding are kept.
 constexpr char kBusyForwardingProperty[] = "network.busy_forwarding";
@@ -166,11 +166,11 @@ bool Network::StepLocked(Call& call, CallInput input, const ForwardingRule& rule
     for (const ClockTimers::Id timer : call.timers) timers_.Cancel(timer);
     call.timers.clear();
   }
-  LogDebug(kLog, "call " + std::to_string(call.snap.id) + ": " + CallPhaseName(previous) + " -> " +
-                     CallPhaseName(phase) +
-                     (phase == CallPhase::Ended
-                          ? std::string(" (") + CallEndText(call.snap.state.end) + ")"
-                          : std::string()));
+  LogDebug(kNetworkLog, "call " + std::to_string(call.snap.id) + ": " + CallPhaseName(previous) +
+                            " -> " + CallPhaseName(phase) +
+                            (phase == CallPhase::Ended
+                                 ? std::string(" (") + CallEndText(call.snap.state.end) + ")"
+                                 : std::string()));
   PublishLocked(call, previous, nullptr);
   return true;
 }
@@ -248,7 +248,8 @@ CallId Network::Ring(const IncomingCall& in, std::string* error) {
     const CallEnd why = inService ? CallEnd::NetworkBusy : CallEnd::NoService;
     call.snap.state = UnreachedCall(why, RuleLocked(numbers.value_or(SpecialNumbers{})));
     call.snap.startUtc = call.snap.endUtc = Now();
-    LogDebug(kLog, "call " + std::to_string(id) + " does not reach the phone: " + CallEndText(why));
+    LogDebug(kNetworkLog,
+             "call " + std::to_string(id) + " does not reach the phone: " + CallEndText(why));
     KeepEndedLocked(call.snap);
     return id;
   }
@@ -289,7 +290,7 @@ bool Network::SetBusyForwarding(std::u16string_view number) {
   std::lock_guard lock(mutex_);
   busyForwarding_ = number;
   if (!store_.SetProperty(kBusyForwardingProperty, ToUtf8(number))) {
-    LogDebug(kLog, "busy forwarding cannot be kept in the store");
+    LogDebug(kNetworkLog, "busy forwarding cannot be kept in the store");
   }
   PublishRadioLocked();
   return true;
@@ -535,8 +536,8 @@ RadioStatus Network::RadioLocked() const {
 void Network::RadioChangedLocked(FileTime now) {
   const Registration registration = ComputeRegistrationLocked();
   if (registration != lastRegistration_) {
-    LogDebug(kLog, std::string("radio: ") + RegistrationName(lastRegistration_) + " -> " +
-                       RegistrationName(registration));
+    LogDebug(kNetworkLog, std::string("radio: ") + RegistrationName(lastRegistration_) + " -> " +
+                              RegistrationName(registration));
   }
   lastRegistration_ = registration;
   if (registration != Registration::Registered) {
@@ -554,7 +555,7 @@ void Network::PersistRadioLocked() {
       store_.SetProperty(kManualOperatorProperty, ToUtf8(manualOperator_)) &&
       store_.SetProperty(kManualFormatProperty,
                          std::to_string(static_cast<uint32_t>(manualFormat_)));
-  if (!ok) LogDebug(kLog, "the radio's state cannot be kept in the store");
+  if (!ok) LogDebug(kNetworkLog, "the radio's state cannot be kept in the store");
 }
 
 void Network::PublishRadioLocked() {

@@ -6,7 +6,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr char kLog[] = "orvane.calllog";
+constexpr char kCallLogLog[] = "orvane.calllog";
 
 }  // namespace
 
@@ -91,14 +91,14 @@ void PhoneCallLogWriter::Write(const CallSnapshot& call) {
   }
   const auto db = OpenPhoneCallLog(records_, os_);
   if (!db || db->Write(0, props) == 0) {
-    LogDebug(kLog, "call " + std::to_string(call.id) + " cannot be written to the call log");
+    LogDebug(kCallLogLog, "call " + std::to_string(call.id) + " cannot be written to the call log");
   }
   if ((*flags & calllogdb::kOutcomeMask) == calllogdb::kMissed) CountMissedCall();
 }
 
 void PhoneCallLogWriter::CountMissedCall() {
   if (registry_.CreateKey(Hive::CurrentUser, kPhoneStateKey, nullptr) != RegResult::Ok) {
-    LogDebug(kLog, "the missed-call count cannot be kept");
+    LogDebug(kCallLogLog, "the missed-call count cannot be kept");
     return;
   }
   const uint32_t count =

@@ -6,7 +6,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr char kLog[] = "orvane.radio";
+constexpr char kRadioLog[] = "orvane.radio";
 constexpr uint32_t kClassMask = 0x00FF0000;
 constexpr uint32_t kForwardingAddressValid = 0x4;
 
@@ -239,7 +239,7 @@ class RadioService::Session : public RadioSession {
         reply(kRadioResultError, {});
         return static_cast<int32_t>(command);
       case FailureMode::NoReply:
-        LogDebug(kLog, "command " + std::to_string(command) + " is lost (no-reply switch)");
+        LogDebug(kRadioLog, "command " + std::to_string(command) + " is lost (no-reply switch)");
         return static_cast<int32_t>(command);
       case FailureMode::None:
         break;

@@ -10,7 +10,7 @@
 namespace orvane::device {
 namespace {
 
-constexpr char kLog[] = "orvane.telephony";
+constexpr char kTelephonyLog[] = "orvane.telephony";
 
 }  // namespace
 
@@ -250,7 +250,7 @@ class TelephonyService::Session : public TelephonySession {
         reply(kLineErrOperationFailed);
         return id;
       case FailureMode::NoReply:
-        LogDebug(kLog, "request " + std::to_string(id) + " is lost (no-reply switch)");
+        LogDebug(kTelephonyLog, "request " + std::to_string(id) + " is lost (no-reply switch)");
         return id;
       case FailureMode::None:
         break;

@@ -1,16 +1,9 @@
 #include "device/screen/menu_bars.h"
 
 #include "device/screen/menu_bar_widget.h"
+#include "device/screen/tap_point.h"
 
 namespace orvane::device {
-namespace {
-
-QPoint TapPoint(int64_t lParam) {
-  const Point at = PointOf(lParam);
-  return QPoint(at.x, at.y);
-}
-
-}  // namespace
 
 MenuBars::MenuBars(ScreenWindowSystem& shellWindows, PopupMenus& popups, const PhoneTheme& theme)
     : windows_(shellWindows), popups_(popups), theme_(theme) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "device/screen/tap_point.h"
 #include "device/screen/task_bar.h"
 
 namespace orvane::device {
@@ -9,11 +10,6 @@ namespace {
 
 bool SameIcon(const TrayIcon& a, WindowHandle owner, uint32_t id) {
   return a.owner == owner && a.id == id;
-}
-
-QPoint TapPoint(int64_t lParam) {
-  const Point at = PointOf(lParam);
-  return QPoint(at.x, at.y);
 }
 
 }  // namespace

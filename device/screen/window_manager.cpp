@@ -5,14 +5,10 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "device/screen/screen_log.h"
 #include "device/screen/window_manager_parts.h"
 
 namespace orvane::device {
-namespace {
-
-constexpr char kLog[] = "orvane.screen";
-
-}  // namespace
 
 WindowManager::WindowManager(QWidget* screen, ScreenSize size) : size_(size) {
   mirror_ = std::make_unique<WidgetMirror>(screen);
@@ -62,7 +58,7 @@ WindowManager::Program& WindowManager::ProgramLocked(ProgramId program) {
 WindowHandle WindowManager::CreateWindow(ProgramId program, const WindowSpec& spec, QWidget* widget,
                                          WindowProcedure procedure) {
   if (!IsUiThread()) {
-    LogDebug(kLog, "CreateWindow called outside the UI thread");
+    LogDebug(kScreenLog, "CreateWindow called outside the UI thread");
     return kNoWindow;
   }
   WindowRecord record;

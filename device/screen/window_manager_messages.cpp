@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "device/screen/screen_log.h"
 #include "device/screen/window_manager_parts.h"
 
 namespace orvane::device {
 namespace {
 
-constexpr char kLog[] = "orvane.screen";
 // The shortest timer period the phone runs, as its own window manager.
 constexpr uint32_t kMinimumTimerMs = 10;
 // lParam of key messages: repeat count 1; a release also has the
@@ -203,7 +203,7 @@ void WindowManager::DispatchTimer(TimerKey key, uint64_t generation) {
 
 int WindowManager::RunMessageLoop(ProgramId program) {
   if (!IsUiThread()) {
-    LogDebug(kLog, "RunMessageLoop called outside the UI thread");
+    LogDebug(kScreenLog, "RunMessageLoop called outside the UI thread");
     return 0;
   }
   QEventLoop loop;
@@ -317,7 +317,7 @@ bool WindowManager::BeginModal(WindowHandle window, std::function<void(int64_t)>
 
 int64_t WindowManager::RunModal(WindowHandle window) {
   if (!IsUiThread()) {
-    LogDebug(kLog, "RunModal called outside the UI thread");
+    LogDebug(kScreenLog, "RunModal called outside the UI thread");
     return 0;
   }
   QEventLoop loop;

@@ -13,13 +13,13 @@
 #include "callerid/number_rules.h"
 #include "tests/support/area_fixtures.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
-constexpr char16_t kMain[] = u"\\Program Files\\Orvane\\86.dat";
+constexpr char16_t kMainFile[] = u"\\Program Files\\Orvane\\86.dat";
 constexpr char16_t kRecords[] = u"\\Program Files\\Orvane\\r.bin";
 constexpr char16_t kUser[] = u"\\Program Files\\Orvane\\user.dat";
 
@@ -63,18 +63,18 @@ void ExpectSoundLookups(AreaDatabase& db, const std::string& what) {
 
 class AreaRobustnessTest : public ::testing::Test {
  protected:
-  AreaRobustnessTest() { CreateDirectories(phone_.files(), kFolder); }
+  AreaRobustnessTest() { CreateDirectories(phone_.files(), test::kProgramFolder); }
   void Put(std::u16string_view path, const std::vector<uint8_t>& bytes) {
     test::PutBytes(phone_.files(), path, bytes);
   }
   void ReloadAndCheck(const std::string& what) {
-    const std::u16string main = kMain;
+    const std::u16string main = kMainFile;
     db_.Reload(&main);
     ExpectSoundLookups(db_, what);
   }
 
   test::TestDevice phone_;
-  AreaDatabase db_{phone_.files(), kFolder};
+  AreaDatabase db_{phone_.files(), test::kProgramFolder};
 };
 
 // The fixture's main file; with its ranges' records `base` bytes into the
@@ -115,10 +115,10 @@ TEST_F(AreaRobustnessTest, TruncatedFilesGiveSoundResults) {
   Put(kRecords, records);
   Put(kUser, user);
   for (size_t cut = 0; cut <= main.size(); ++cut) {
-    Put(kMain, std::vector<uint8_t>(main.begin(), main.begin() + static_cast<ptrdiff_t>(cut)));
+    Put(kMainFile, std::vector<uint8_t>(main.begin(), main.begin() + static_cast<ptrdiff_t>(cut)));
     ReloadAndCheck("main file cut at " + std::to_string(cut));
   }
-  Put(kMain, main);
+  Put(kMainFile, main);
   for (size_t cut = 0; cut <= records.size(); cut += 3) {
     Put(kRecords,
         std::vector<uint8_t>(records.begin(), records.begin() + static_cast<ptrdiff_t>(cut)));
@@ -132,10 +132,10 @@ TEST_F(AreaRobustnessTest, TruncatedFilesGiveSoundResults) {
 
 TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
   // The fixture of the damage tests, whole: the checks above see real texts.
-  Put(kMain, ValidMain());
+  Put(kMainFile, ValidMain());
   Put(kRecords, ValidRecords());
   Put(kUser, ValidUser());
-  const std::u16string main = kMain;
+  const std::u16string main = kMainFile;
   ASSERT_TRUE(db_.Reload(&main).main);
   // Record 13 of the first range: province 1, city 1, card 1.
   EXPECT_EQ(db_.LookupArea(u"13800138000"), u"Zhejiang Hangzhou Mobile");
@@ -149,13 +149,13 @@ TEST_F(AreaRobustnessTest, TheIntactFixtureGivesItsTexts) {
 // The files stay open (and mapped) while the database is loaded: another
 // program may replace them, or even cut them short in place.
 TEST_F(AreaRobustnessTest, FilesReplacedWhileLoadedKeepTheirTextsUntilTheReload) {
-  Put(kMain, ValidMain());
+  Put(kMainFile, ValidMain());
   Put(kRecords, ValidRecords());
-  const std::u16string main = kMain;
+  const std::u16string main = kMainFile;
   ASSERT_TRUE(db_.Reload(&main).main);
   // Replaced by rename, as every program of the phone writes files.
   Put(kRecords, std::vector<uint8_t>(400, 0));
-  Put(kMain, test::MainFileBytes({u"[content]", u"0571:12:replaced"}));
+  Put(kMainFile, test::MainFileBytes({u"[content]", u"0571:12:replaced"}));
   test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile", "the old records"},
                             {u"057188881234", u"Hangzhou, Zhejiang", "the old main file"}});
   ASSERT_TRUE(db_.Reload(&main).main);
@@ -178,15 +178,15 @@ TEST_F(AreaRobustnessTest, FilesCutShortInPlaceWhileLoadedGiveSoundResults) {
     const std::vector<uint8_t> main = ValidMain(offset, offset);
     std::vector<uint8_t> records(offset, 0xEE);
     for (uint8_t byte : ValidRecords()) records.push_back(byte);
-    Put(kMain, main);
+    Put(kMainFile, main);
     Put(kRecords, records);
-    const std::u16string mainPath = kMain;
+    const std::u16string mainPath = kMainFile;
     ASSERT_TRUE(db_.Reload(&mainPath).main);
     test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile"},
                               {u"057188881234", u"Hangzhou, Zhejiang"}});
 
     cutInPlace(kRecords, 8);
-    cutInPlace(kMain, 2);  // the byte-order mark remains
+    cutInPlace(kMainFile, 2);  // the byte-order mark remains
     test::ExpectLookups(db_, {{u"13800138000", u"", "record 13 is gone"},
                               {u"13912345678", u"", "record 9 + 1 is gone"},
                               {u"057188881234", u"", "the text is gone"}});
@@ -194,7 +194,7 @@ TEST_F(AreaRobustnessTest, FilesCutShortInPlaceWhileLoadedGiveSoundResults) {
 
     // Written again in place (as cp does): the texts are back.
     writeInPlace(kRecords, records);
-    writeInPlace(kMain, main);
+    writeInPlace(kMainFile, main);
     test::ExpectLookups(db_, {{u"13800138000", u"Zhejiang Hangzhou Mobile"},
                               {u"057188881234", u"Hangzhou, Zhejiang"}});
   }
@@ -205,13 +205,13 @@ TEST_F(AreaRobustnessTest, FilesCutShortInPlaceWhileLoadedGiveSoundResults) {
 TEST_F(AreaRobustnessTest, FilesThatCannotBeMappedGiveTheSameTexts) {
   test::MemoryFileSystem memory;
   for (const auto& [path, bytes] :
-       {std::pair{kMain, ValidMain()}, std::pair{kRecords, ValidRecords()},
+       {std::pair{kMainFile, ValidMain()}, std::pair{kRecords, ValidRecords()},
         std::pair{kUser, ValidUser()}}) {
     Put(path, bytes);
     memory.Put(path, bytes);
   }
-  AreaDatabase unmapped(memory, kFolder);
-  const std::u16string main = kMain;
+  AreaDatabase unmapped(memory, test::kProgramFolder);
+  const std::u16string main = kMainFile;
   ASSERT_TRUE(db_.Reload(&main).main);
   ASSERT_TRUE(unmapped.Reload(&main).main);
   for (const std::u16string& number : kNumbers) {
@@ -241,10 +241,10 @@ TEST(AreaMainFileWriter, RefusesLinesThatWouldNotReadBackAsWritten) {
 }
 
 TEST_F(AreaRobustnessTest, AHugeDatabaseFileIsNotRead) {
-  Put(kMain, ToUtf16LeBytes(u"\uFEFF[content]\r\n"));
-  std::filesystem::resize_file(phone_.files().HostPath(kMain), 100ull << 30);  // sparse
+  Put(kMainFile, ToUtf16LeBytes(u"\uFEFF[content]\r\n"));
+  std::filesystem::resize_file(phone_.files().HostPath(kMainFile), 100ull << 30);  // sparse
   const auto started = std::chrono::steady_clock::now();
-  const std::u16string main = kMain;
+  const std::u16string main = kMainFile;
   EXPECT_FALSE(db_.Reload(&main).main);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
@@ -297,7 +297,7 @@ std::vector<uint8_t> RandomFile(std::mt19937& random, bool scrambled) {
 TEST_F(AreaRobustnessTest, RandomFilesGiveSoundResults) {
   std::mt19937 random(20260302);
   for (int round = 0; round < 150; ++round) {
-    Put(kMain, RandomFile(random, true));
+    Put(kMainFile, RandomFile(random, true));
     Put(kUser, RandomFile(random, false));
     std::vector<uint8_t> records(std::uniform_int_distribution<size_t>(0, 64)(random));
     for (uint8_t& b : records) b = static_cast<uint8_t>(random());

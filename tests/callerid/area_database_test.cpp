@@ -6,14 +6,14 @@
 
 #include "base/text.h"
 #include "tests/support/area_fixtures.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 std::u16string In(std::u16string_view name) {
-  return kFolder + std::u16string(name);
+  return test::kProgramFolder + std::u16string(name);
 }
 
 class AreaDatabaseTest : public ::testing::Test {
@@ -34,7 +34,7 @@ class AreaDatabaseTest : public ::testing::Test {
 
   test::TestDevice phone_;
   std::u16string mainPath_ = In(u"86.dat");
-  AreaDatabase db_{phone_.files(), kFolder};
+  AreaDatabase db_{phone_.files(), test::kProgramFolder};
   AreaMatchList matches_;  // the lookup window's list
 };
 

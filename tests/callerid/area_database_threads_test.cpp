@@ -10,13 +10,13 @@
 #include "base/text.h"
 #include "callerid/area_database.h"
 #include "tests/support/area_fixtures.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
-constexpr char16_t kMain[] = u"\\Program Files\\Orvane\\86.dat";
+constexpr char16_t kAreaFile[] = u"\\Program Files\\Orvane\\86.dat";
 
 struct Expected {
   std::u16string number, text;
@@ -30,15 +30,15 @@ class AreaThreadsTest : public ::testing::Test {
     // main file, user entries in memory: every kind of entry is read.
     std::vector<uint32_t> records;
     for (uint32_t i = 0; i < 1000; ++i) records.push_back((1 + i % 3) | (1 + i % 2) << 2 | 1 << 4);
-    test::PutRecords(phone_.files(), std::u16string(kFolder) + u"86.bin", records);
+    test::PutRecords(phone_.files(), std::u16string(test::kProgramFolder) + u"86.bin", records);
     test::PutMainFile(
-        phone_.files(), kMain,
+        phone_.files(), kAreaFile,
         {u";threads", u"[province]", u"浙江", u"北京", u"广东", u"[city]", u" 杭州", u" 深圳",
          u"[card]", u" 中国移动", u"[binfile]", u"1380000-1380999:11:86.bin:0:4:2:2:2",
          u"[content]", u"0571:12:浙江省 杭州市", u"010:11:北京市", u"138:11:中国移动"});
-    test::PutUserFile(phone_.files(), std::u16string(kFolder) + u"user.dat",
+    test::PutUserFile(phone_.files(), std::u16string(test::kProgramFolder) + u"user.dat",
                       u"\r\n0755:12:深圳 (mine)\r\n1390000:12:twelve\r\n138:12:user twelve");
-    const std::u16string main = kMain;
+    const std::u16string main = kAreaFile;
     EXPECT_TRUE(db_.Reload(&main).main);
   }
 
@@ -60,7 +60,7 @@ class AreaThreadsTest : public ::testing::Test {
   }
 
   test::TestDevice phone_;
-  AreaDatabase db_{phone_.files(), kFolder};
+  AreaDatabase db_{phone_.files(), test::kProgramFolder};
 };
 
 bool SameMatches(const std::vector<AreaMatch>& a, const std::vector<AreaMatch>& b) {
@@ -108,7 +108,7 @@ TEST_F(AreaThreadsTest, ConcurrentLookupsAgreeWithSingleThreadedOnes) {
     for (int i = 0; !stop || i < 20; ++i) {
       EXPECT_EQ(db_.AddUserArea(Format(u"99%d", i % 1000), 12, u"other"), UserAreaResult::Added);
       if (i % 10 == 9) {
-        const std::u16string main = kMain;
+        const std::u16string main = kAreaFile;
         const AreaDatabase::ReloadResult r = db_.Reload(&main);
         EXPECT_TRUE(r.main && r.user);
       }

@@ -7,12 +7,12 @@
 #include "callerid/area_database.h"
 #include "resources/string_table.h"
 #include "tests/support/area_fixtures.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kUserFile[] = u"\\Program Files\\Orvane\\user.dat";
 
 std::vector<uint8_t> Utf16(std::u16string_view text) {
@@ -22,7 +22,7 @@ std::vector<uint8_t> Utf16(std::u16string_view text) {
 class UserAreaTest : public ::testing::Test {
  protected:
   UserAreaTest() {
-    CreateDirectories(phone_.files(), kFolder);
+    CreateDirectories(phone_.files(), test::kProgramFolder);
     db_.Reload(nullptr);
   }
   std::optional<std::vector<uint8_t>> UserFile() {
@@ -30,7 +30,7 @@ class UserAreaTest : public ::testing::Test {
   }
 
   test::TestDevice phone_;
-  AreaDatabase db_{phone_.files(), kFolder};
+  AreaDatabase db_{phone_.files(), test::kProgramFolder};
 };
 
 // A number has 1 to 19 characters (a lookup searches lengths below 20), so

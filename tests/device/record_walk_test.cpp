@@ -14,11 +14,11 @@ namespace {
 
 using Prop = orvane::RecordProperty;
 
-constexpr PropertyId kName = MakePropertyId(1, PropertyType::String);
-constexpr PropertyId kCount = MakePropertyId(2, PropertyType::Int32);
-constexpr PropertyId kNote = MakePropertyId(3, PropertyType::String);
-constexpr PropertyId kRate = MakePropertyId(4, PropertyType::Double);
-constexpr PropertyId kData = MakePropertyId(5, PropertyType::Stream);
+constexpr PropertyId kWalkName = MakePropertyId(1, PropertyType::String);
+constexpr PropertyId kWalkCount = MakePropertyId(2, PropertyType::Int32);
+constexpr PropertyId kWalkNote = MakePropertyId(3, PropertyType::String);
+constexpr PropertyId kWalkRate = MakePropertyId(4, PropertyType::Double);
+constexpr PropertyId kWalkData = MakePropertyId(5, PropertyType::Stream);
 
 class RecordWalkTest : public test::RecordVolumeTest {
  protected:
@@ -93,7 +93,7 @@ TEST_F(RecordWalkTest, TheWalkOrderIsSqlitesOrderByForEverySortOrder) {
   std::vector<std::u16string> names;
   std::vector<SortOrder> orders;
   for (int flags = 0; flags < 8; ++flags) {
-    const SortOrder order{kName, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
+    const SortOrder order{kWalkName, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0};
     names.push_back(u"S" + std::u16string(1, static_cast<char16_t>(u'0' + flags)));
     ASSERT_TRUE(volume_->CreateDatabase(names.back(), 0, std::vector{order}));
     orders.push_back(order);
@@ -110,7 +110,7 @@ TEST_F(RecordWalkTest, TheWalkOrderIsSqlitesOrderByForEverySortOrder) {
       const int64_t oid = raw->LastInsertId();
       if (values() % 8 == 0) continue;  // no value: unknown
       device::SqliteStatement value(*raw, "INSERT INTO properties(oid, prop, value) VALUES(?,?,?)");
-      value.Bind(1, oid).Bind(2, static_cast<int64_t>(kName));
+      value.Bind(1, oid).Bind(2, static_cast<int64_t>(kWalkName));
       BindRandomValue(value, 3, values);
       ASSERT_TRUE(value.Run());
     }
@@ -126,7 +126,7 @@ TEST_F(RecordWalkTest, TheWalkOrderIsSqlitesOrderByForEverySortOrder) {
         (order.unknownFirst ? " DESC" : "") + ", p.value" +
         (order.caseInsensitive ? " COLLATE NOCASE" : "") + dir + ", r.oid" + dir;
     device::SqliteStatement q(*raw, sql);
-    q.Bind(1, DatabaseId(*raw, names[d])).Bind(2, static_cast<int64_t>(kName));
+    q.Bind(1, DatabaseId(*raw, names[d])).Bind(2, static_cast<int64_t>(kWalkName));
     std::vector<RecordId> expected;
     while (q.Step()) expected.push_back(static_cast<RecordId>(q.Int(0)));
     auto db = volume_->OpenDatabase(names[d]);
@@ -139,25 +139,27 @@ TEST_F(RecordWalkTest, TheWalkOrderIsSqlitesOrderByForEverySortOrder) {
 
 TEST_F(RecordWalkTest, AWalkReadsWhatReadsOfSingleRecordsRead) {
   ASSERT_TRUE(
-      volume_->CreateDatabase(u"People", 0, std::vector{SortOrder{kName, false, true, false}}));
+      volume_->CreateDatabase(u"People", 0, std::vector{SortOrder{kWalkName, false, true, false}}));
   ASSERT_TRUE(volume_->CreateDatabase(u"Other", 0, {}));
   auto writer = volume_->OpenDatabase(u"People");
   auto other = volume_->OpenDatabase(u"Other");
   std::mt19937 random(86);
   for (int i = 0; i < 60; ++i) {
     std::vector<Prop> props;
-    if (random() % 4) props.push_back(Prop::Text(kName, u"n" + std::u16string(random() % 3, u'x')));
-    if (random() % 2) props.push_back(Prop::Integer(kCount, static_cast<int64_t>(random() % 9)));
-    if (random() % 3) props.push_back(Prop::Text(kNote, random() % 2 ? u"张三" : u""));
-    if (random() % 3) props.push_back(Prop::Real(kRate, 0.25 * (random() % 5)));
-    if (random() % 4 == 0) props.push_back(Prop::Bytes(kData, {1, 2, 3}));
-    ASSERT_NE(writer->Write(0, props), 0u);                  // some records hold nothing at all
-    other->Write(0, std::vector{Prop::Integer(kCount, i)});  // records of another database
+    if (random() % 4)
+      props.push_back(Prop::Text(kWalkName, u"n" + std::u16string(random() % 3, u'x')));
+    if (random() % 2)
+      props.push_back(Prop::Integer(kWalkCount, static_cast<int64_t>(random() % 9)));
+    if (random() % 3) props.push_back(Prop::Text(kWalkNote, random() % 2 ? u"张三" : u""));
+    if (random() % 3) props.push_back(Prop::Real(kWalkRate, 0.25 * (random() % 5)));
+    if (random() % 4 == 0) props.push_back(Prop::Bytes(kWalkData, {1, 2, 3}));
+    ASSERT_NE(writer->Write(0, props), 0u);                      // some records hold nothing at all
+    other->Write(0, std::vector{Prop::Integer(kWalkCount, i)});  // records of another database
   }
   const std::vector<std::vector<PropertyId>> asked = {
-      {kName, kCount, kNote, kRate},
-      {kRate, kName},
-      {kCount, kCount, kData},  // the same one twice, and a stream
+      {kWalkName, kWalkCount, kWalkNote, kWalkRate},
+      {kWalkRate, kWalkName},
+      {kWalkCount, kWalkCount, kWalkData},  // the same one twice, and a stream
       {MakePropertyId(9, PropertyType::Int32)},
   };
   auto single = volume_->OpenDatabase(u"People");
@@ -178,25 +180,25 @@ TEST_F(RecordWalkTest, AWalkReadsWhatReadsOfSingleRecordsRead) {
 
 TEST_F(RecordWalkTest, WritesDuringAWalkGoThroughAndTheNextWalkSeesThem) {
   ASSERT_TRUE(
-      volume_->CreateDatabase(u"People", 0, std::vector{SortOrder{kName, false, true, false}}));
+      volume_->CreateDatabase(u"People", 0, std::vector{SortOrder{kWalkName, false, true, false}}));
   auto db = volume_->OpenDatabase(u"People");
   std::vector<RecordId> ids;
   for (const char16_t* name : {u"b", u"d", u"f", u"h"}) {
-    ids.push_back(db->Write(0, std::vector{Prop::Text(kName, name)}));
+    ids.push_back(db->Write(0, std::vector{Prop::Text(kWalkName, name)}));
   }
-  const std::vector<PropertyId> which = {kName};
+  const std::vector<PropertyId> which = {kWalkName};
   // Half a walk; then another handle of the same volume (one connection)
   // and another opening of the phone (another connection) write.
   ASSERT_EQ(db->SeekFirst(), ids[0]);
   ASSERT_TRUE(db->Read(which));
   ASSERT_EQ(db->SeekNext(), ids[1]);
   auto sameVolume = volume_->OpenDatabase(u"People");
-  const RecordId a = sameVolume->Write(0, std::vector{Prop::Text(kName, u"a")});
+  const RecordId a = sameVolume->Write(0, std::vector{Prop::Text(kWalkName, u"a")});
   ASSERT_NE(a, 0u);
   auto otherPhone = phone_.OpenAgain();
   auto otherVolume = otherPhone->records().MountVolume(test::kTestVolume, MountMode::OpenExisting);
   auto otherDb = otherVolume->OpenDatabase(u"People");
-  ASSERT_TRUE(otherDb->Write(ids[3], std::vector{Prop::Text(kName, u"c")}));
+  ASSERT_TRUE(otherDb->Write(ids[3], std::vector{Prop::Text(kWalkName, u"c")}));
   // The walk goes on over the records it listed.
   std::vector<RecordId> rest;
   for (RecordId id = db->SeekNext(); id != 0; id = db->SeekNext()) {
@@ -207,30 +209,30 @@ TEST_F(RecordWalkTest, WritesDuringAWalkGoThroughAndTheNextWalkSeesThem) {
   // The next walk lists them anew: the new record, the renamed one.
   EXPECT_EQ(Walk(*db), (std::vector<RecordId>{a, ids[0], ids[3], ids[1], ids[2]}));
   ASSERT_EQ(db->SeekRecord(ids[3]), ids[3]);
-  EXPECT_EQ(db->Read(which), (std::vector{Prop::Text(kName, u"c")}));
+  EXPECT_EQ(db->Read(which), (std::vector{Prop::Text(kWalkName, u"c")}));
 
   // Changes through this handle's own connection are seen as well.
   ASSERT_TRUE(sameVolume->Delete(a));
-  ASSERT_TRUE(sameVolume->Write(ids[2], std::vector{Prop::Text(kName, u"0")}));
+  ASSERT_TRUE(sameVolume->Write(ids[2], std::vector{Prop::Text(kWalkName, u"0")}));
   EXPECT_EQ(Walk(*db), (std::vector<RecordId>{ids[2], ids[0], ids[3], ids[1]}));
 }
 
 TEST_F(RecordWalkTest, AWalkLeftHalfwayKeepsNobodyWaiting) {
   ASSERT_TRUE(volume_->CreateDatabase(u"People", 0, {}));
   auto db = volume_->OpenDatabase(u"People");
-  const RecordId first = db->Write(0, std::vector{Prop::Text(kName, u"a")});
-  db->Write(0, std::vector{Prop::Text(kName, u"b")});
+  const RecordId first = db->Write(0, std::vector{Prop::Text(kWalkName, u"a")});
+  db->Write(0, std::vector{Prop::Text(kWalkName, u"b")});
   ASSERT_EQ(db->SeekFirst(), first);
-  ASSERT_TRUE(db->Read(std::vector{kName}));  // and no further
+  ASSERT_TRUE(db->Read(std::vector{kWalkName}));  // and no further
   auto otherPhone = phone_.OpenAgain();
   auto otherDb = otherPhone->records()
                      .MountVolume(test::kTestVolume, MountMode::OpenExisting)
                      ->OpenDatabase(u"People");
-  const RecordId added = otherDb->Write(0, std::vector{Prop::Text(kName, u"c")});
+  const RecordId added = otherDb->Write(0, std::vector{Prop::Text(kWalkName, u"c")});
   ASSERT_NE(added, 0u);
   // A read by identifier sees the volume as it is now.
   ASSERT_EQ(db->SeekRecord(added), added);
-  EXPECT_EQ(db->Read(std::vector{kName}), (std::vector{Prop::Text(kName, u"c")}));
+  EXPECT_EQ(db->Read(std::vector{kWalkName}), (std::vector{Prop::Text(kWalkName, u"c")}));
   EXPECT_EQ(Walk(*db).size(), 3u);
 }
 

@@ -20,16 +20,14 @@ namespace {
 
 using test::DisplayPhone;
 
-constexpr char16_t kPhotoFolder[] = u"\\Program Files\\Orvane\\photo\\";
-
-struct Caller {
+struct ScreenCaller {
   const char* tag;
   std::u16string name;
   std::u16string description;
   bool photo;
 };
 
-std::vector<Caller> Callers() {
+std::vector<ScreenCaller> Callers() {
   return {
       {"zhangsan", u"张三", u"13957112345\nKestrum 研发部 经理\n浙江 杭州 中国移动", true},
       {"unknown", std::u16string(LoadString(40012)), u"13800138000\n北京 中国移动", false},
@@ -73,11 +71,11 @@ TEST_P(CallerScreens, EverySkinWithEveryCaller) {
   const ScreenSize size = GetParam();
   const int scale = size.width / 240;
   for (const SkinCase& skinCase : Skins()) {
-    for (const Caller& caller : Callers()) {
+    for (const ScreenCaller& caller : Callers()) {
       SCOPED_TRACE(skinCase.tag + " " + caller.tag);
       DisplayPhone phone(size);
       phone.InstallShippedSkins();
-      phone.PutPicture(std::u16string(kPhotoFolder) + caller.name + u".jpg",
+      phone.PutPicture(std::u16string(test::kPhotoFolder) + caller.name + u".jpg",
                        test::TestPortrait(480, 640), "JPG");
       const std::u16string value =
           skinCase.value.empty() || skinCase.value == u"|"
@@ -183,8 +181,8 @@ TEST(OlderPhoneScreens, BuiltInSkinsOnA4xPhone) {
     for (const SkinCase& skinCase : {SkinCase{"default", u""}, SkinCase{"standard", u"|"}}) {
       SCOPED_TRACE(skinCase.tag + " " + std::to_string(size.width));
       DisplayPhone phone(size, OsVersion{4, 21});
-      phone.PutPicture(std::u16string(kPhotoFolder) + u"张三.jpg", test::TestPortrait(480, 640),
-                       "JPG");
+      phone.PutPicture(std::u16string(test::kPhotoFolder) + u"张三.jpg",
+                       test::TestPortrait(480, 640), "JPG");
       CallerWindow window(phone.Context(), skinCase.value, 0);
       ASSERT_TRUE(window.Create(kNoWindow, true));
       window.SetTexts(u"13957112345\nKestrum 研发部 经理\n浙江 杭州 中国移动", u"张三",

@@ -27,8 +27,6 @@ namespace {
 using test::DisplayPhone;
 using test::kSkinsFolder;
 
-constexpr char16_t kPhotoFolder[] = u"\\Program Files\\Orvane\\photo\\";
-
 QImage Solid(int w, int h, QColor colour) {
   QImage image(w, h, QImage::Format_RGB32);
   image.fill(colour);
@@ -110,7 +108,7 @@ TEST_F(CallerWindowTest, ShowModalReturnsWhenTheWindowClosesItself) {
 }
 
 TEST_F(CallerWindowTest, PreviewRunsUntilTheFirstTap) {
-  const std::u16string photo = std::u16string(kPhotoFolder) + u"default.bmp";
+  const std::u16string photo = std::u16string(test::kPhotoFolder) + u"default.bmp";
   phone.PutPicture(photo, Solid(40, 40, QColor(10, 200, 90)), "BMP");
   bool tapped = false;
   QTimer::singleShot(50, [&] {
@@ -192,7 +190,7 @@ TEST_F(CallerWindowTest, ShowNumberZeroLeavesTheNumberOut) {
 }
 
 TEST_F(CallerWindowTest, PhotoIsFittedAndCentred) {
-  const std::u16string photo = std::u16string(kPhotoFolder) + u"wide.jpg";
+  const std::u16string photo = std::u16string(test::kPhotoFolder) + u"wide.jpg";
   phone.PutPicture(photo, Solid(120, 90, QColor(200, 120, 40)), "PNG");
   auto window = Make(PutFlatSkin(phone, u"Flat"));
   window->SetTexts(std::nullopt, std::nullopt, photo);
@@ -201,7 +199,7 @@ TEST_F(CallerWindowTest, PhotoIsFittedAndCentred) {
   Settle();
   EXPECT_EQ(Ink(Grab(phone, *window), QColor(200, 120, 40)), QRect(8, 31, 60, 45));
 
-  const std::u16string small = std::u16string(kPhotoFolder) + u"small.bmp";
+  const std::u16string small = std::u16string(test::kPhotoFolder) + u"small.bmp";
   phone.PutPicture(small, Solid(40, 30, QColor(200, 120, 40)), "BMP");
   auto second = Make(PutFlatSkin(phone, u"Flat"));
   second->SetTexts(std::nullopt, std::nullopt, small);
@@ -210,7 +208,7 @@ TEST_F(CallerWindowTest, PhotoIsFittedAndCentred) {
 }
 
 TEST_F(CallerWindowTest, GifPhotoPlaysInItsViewUnlessTheSkinSeesThrough) {
-  const std::u16string gif = std::u16string(kPhotoFolder) + u"anim.GIF";
+  const std::u16string gif = std::u16string(test::kPhotoFolder) + u"anim.GIF";
   phone.Put(gif, test::AnimatedGif(120, 120, 4));
   auto window = Make(PutFlatSkin(phone, u"Flat"));
   window->SetTexts(std::nullopt, std::nullopt, gif);
@@ -243,7 +241,7 @@ TEST_F(CallerWindowTest, SeeThroughSkinDrawsThePhotoUnderItsPicture) {
   const std::u16string skin =
       PutFlatSkin(phone, u"Hole", "Permeate=16\r\nTransparentColor=255,0,255\r\n");
   phone.PutPicture(std::u16string(kSkinsFolder) + u"Hole.gif", picture, "GIF");
-  const std::u16string photo = std::u16string(kPhotoFolder) + u"p.png";
+  const std::u16string photo = std::u16string(test::kPhotoFolder) + u"p.png";
   phone.PutPicture(photo, Solid(60, 60, QColor(0, 200, 200)), "PNG");
   auto window = Make(skin);
   window->SetTexts(std::nullopt, std::nullopt, photo);
@@ -274,8 +272,8 @@ class CallPhotoTest : public CallerWindowTest {
     return photo.pixelColor(photo.width() / 2, photo.height() / 2);
   }
   void PutPhoto(std::u16string_view name, QColor colour, const char* format) {
-    phone.PutPicture(std::u16string(kPhotoFolder) + std::u16string(name), Solid(30, 30, colour),
-                     format);
+    phone.PutPicture(std::u16string(test::kPhotoFolder) + std::u16string(name),
+                     Solid(30, 30, colour), format);
   }
 
   std::unique_ptr<CallerWindow> window;
@@ -301,9 +299,9 @@ TEST_F(CallPhotoTest, NamedPhotosThenTheRulesThenTheDefault) {
   PutPhoto(u"张三.bmp", Qt::red, "BMP");
   EXPECT_EQ(Found(search), QColor(Qt::red));  // the .bmp wins
   // A .png named photo is not shown during calls.
-  phone.files().DeleteFile(std::u16string(kPhotoFolder) + u"张三.bmp");
-  phone.files().DeleteFile(std::u16string(kPhotoFolder) + u"张三.gif");
-  phone.files().DeleteFile(std::u16string(kPhotoFolder) + u"张三.jpg");
+  phone.files().DeleteFile(std::u16string(test::kPhotoFolder) + u"张三.bmp");
+  phone.files().DeleteFile(std::u16string(test::kPhotoFolder) + u"张三.gif");
+  phone.files().DeleteFile(std::u16string(test::kPhotoFolder) + u"张三.jpg");
   PutPhoto(u"张三.png", Qt::red, "PNG");
   EXPECT_EQ(Found(search), QColor(Qt::yellow));
   // A name that cannot be a file name finds no photo of the folder.
@@ -314,7 +312,7 @@ TEST_F(CallPhotoTest, NamedPhotosThenTheRulesThenTheDefault) {
 TEST_F(CallPhotoTest, UnreadablePhotosAreSkipped) {
   CallPhotoSearch search;
   search.photoName = u"Broken";
-  phone.Put(std::u16string(kPhotoFolder) + u"Broken.bmp", std::string("BM not really"));
+  phone.Put(std::u16string(test::kPhotoFolder) + u"Broken.bmp", std::string("BM not really"));
   search.customPhotoPath = u"\\My Documents\\missing.jpg";
   phone.settings().DefaultPhoto = u"\\My Documents\\default.png";
   phone.PutPicture(phone.settings().DefaultPhoto, Solid(30, 30, Qt::gray), "PNG");

@@ -16,11 +16,12 @@
 #include "display/skin_environment.h"
 #include "settings/app_settings.h"
 #include "tests/device/screen/live_phone_fixture.h"
+#include "tests/support/program_folder.h"
 
 namespace orvane::test {
 
-inline constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
 inline constexpr char16_t kSkinsFolder[] = u"\\Program Files\\Orvane\\skins\\";
+inline constexpr char16_t kPhotoFolder[] = u"\\Program Files\\Orvane\\photo\\";
 
 class DisplayPhone {
  public:

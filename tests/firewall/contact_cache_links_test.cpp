@@ -9,19 +9,19 @@
 #include "callerid/contact_cache.h"
 #include "firewall/rule_store.h"
 #include "platform/contact_store.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kRules[] = u"\\Program Files\\Orvane\\ringlyn.ini";
 
 class ContactCacheLinksTest : public ::testing::Test {
  protected:
   explicit ContactCacheLinksTest(device::DeviceOptions options = {}) : phone_(options) {}
-  void SetUp() override { ASSERT_TRUE(CreateDirectories(phone_.files(), kFolder)); }
+  void SetUp() override { ASSERT_TRUE(CreateDirectories(phone_.files(), test::kProgramFolder)); }
 
   int32_t SaveAnna() {
     ContactItem anna;
@@ -64,7 +64,7 @@ TEST_F(ContactCacheLinksTest, GroupAndRingFollowARecreatedContact) {
                         "R9999|Anna|\\Windows\\Alarm.wav", "E", "End"});
   RuleStore store(phone_.files());
   ASSERT_EQ(store.LoadRules(kRules), 0);
-  ContactCache cache(phone_.platform(), kFolder, &store);
+  ContactCache cache(phone_.platform(), test::kProgramFolder, &store);
   store.SetDirectory(&cache);
   cache.LoadContacts(true, true);
 
@@ -129,7 +129,7 @@ TEST_F(ContactCacheLinksTest, AStartWithoutTheSimKeepsItsMembersAndRingTonesUnti
   test::WriteUtf16File(phone_.files(), kRules, SimAndStoreRules(boris));
   RuleStore store(phone_.files());
   ASSERT_EQ(store.LoadRules(kRules), kRulesRead);
-  ContactCache cache(phone_.platform(), kFolder, &store);
+  ContactCache cache(phone_.platform(), test::kProgramFolder, &store);
   store.SetDirectory(&cache);
 
   phone_.device().sim().SetUnavailable(true);
@@ -181,7 +181,7 @@ TEST_F(OlderPlatformLinksTest, AStartWithoutTheContactStoreKeepsItsMembersAndRin
   test::WriteUtf16File(phone_.files(), kRules, SimAndStoreRules(boris));
   RuleStore store(phone_.files());
   ASSERT_EQ(store.LoadRules(kRules), kRulesRead);
-  ContactCache cache(phone_.platform(), kFolder, &store);
+  ContactCache cache(phone_.platform(), test::kProgramFolder, &store);
   store.SetDirectory(&cache);
 
   phone_.device().contacts().SetUnavailable(true);

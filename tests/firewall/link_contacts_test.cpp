@@ -15,17 +15,17 @@
 namespace orvane {
 namespace {
 
-constexpr char16_t kFile[] = u"\\rules.ini";
+constexpr char16_t kRulesFile[] = u"\\rules.ini";
 
 class LinkContactsTest : public ::testing::Test {
  protected:
   void Load(const std::vector<std::string>& lines) {
-    test::WriteUtf16File(phone_.files(), kFile, lines);
-    ASSERT_EQ(store_.LoadRules(kFile), kRulesRead);
+    test::WriteUtf16File(phone_.files(), kRulesFile, lines);
+    ASSERT_EQ(store_.LoadRules(kRulesFile), kRulesRead);
   }
   std::vector<std::string> Saved() {
     EXPECT_EQ(store_.SaveRules(), 1);
-    return test::ReadUtf16File(phone_.files(), kFile);
+    return test::ReadUtf16File(phone_.files(), kRulesFile);
   }
   static bool Holds(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -122,8 +122,8 @@ TEST_F(LinkContactsTest, WhatFindsNoContactIsKeptWhileItsSourceWasNotRead) {
     Contact& boris = directory.Add(2, u"Boris");
     directory.SetSourcesRead(c.storeRead, c.simRead);
     RuleStore store(phone_.files(), &directory);
-    test::WriteUtf16File(phone_.files(), kFile, rules);
-    ASSERT_EQ(store.LoadRules(kFile), kRulesRead);
+    test::WriteUtf16File(phone_.files(), kRulesFile, rules);
+    ASSERT_EQ(store.LoadRules(kRulesFile), kRulesRead);
     for (bool full : {true, false}) {  // a later partial link keeps them too
       store.LinkContacts(full);
       EXPECT_EQ(ids(store.blacklist()), c.blacklist) << c.why;
@@ -132,7 +132,7 @@ TEST_F(LinkContactsTest, WhatFindsNoContactIsKeptWhileItsSourceWasNotRead) {
       ASSERT_NE(boris.ring, nullptr) << c.why;
 
       ASSERT_EQ(store.SaveRules(), 1) << c.why;
-      const auto lines = test::ReadUtf16File(phone_.files(), kFile);
+      const auto lines = test::ReadUtf16File(phone_.files(), kRulesFile);
       EXPECT_TRUE(Holds(lines, "R2|Boris|\\b.wav")) << c.why;
       EXPECT_EQ(Holds(lines, "R8|Gone"), !c.storeRead) << c.why;
       EXPECT_EQ(Holds(lines, "R9|Also gone"), !c.storeRead) << c.why;
@@ -222,9 +222,9 @@ TEST_F(LinkContactsTest, RingTonesOfContactsInNoGroup) {
     Contact& contact = directory.Add(c.contactId, ToU16(c.contactName));
     RuleStore store(phone_.files(), &directory);
     test::WriteUtf16File(
-        phone_.files(), kFile,
+        phone_.files(), kRulesFile,
         {"R", "R" + std::to_string(c.fileId) + "|" + c.fileName + "|\\w.wav", "E"});
-    ASSERT_EQ(store.LoadRules(kFile), kRulesRead);
+    ASSERT_EQ(store.LoadRules(kRulesFile), kRulesRead);
     store.LinkContacts(c.full);
     EXPECT_EQ(contact.ring != nullptr, c.attached) << c.why;
     // What is not attached is gone; what is, is filed under the contact's id.

@@ -11,13 +11,13 @@
 #include "base/wav.h"
 #include "firewall/ring_settings.h"
 #include "firewall/rule_store.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 const WavFormat kFormat{kWavFormatPcm, 1, 8000, 16000, 2, 16};
 
 class NumberVoiceTest : public ::testing::Test {
@@ -29,8 +29,8 @@ class NumberVoiceTest : public ::testing::Test {
   void WriteClip(int clip, uint8_t fill, uint32_t dataBytes) {
     std::vector<uint8_t> bytes = CanonicalWavHeader(kFormat, dataBytes);
     bytes.insert(bytes.end(), dataBytes, fill);
-    ASSERT_TRUE(WriteFileAtomically(fs(), NumberVoice::ClipPath(kFolder, clip), bytes.data(),
-                                    bytes.size()));
+    ASSERT_TRUE(WriteFileAtomically(fs(), NumberVoice::ClipPath(test::kProgramFolder, clip),
+                                    bytes.data(), bytes.size()));
   }
   void WriteAllClips() {
     for (int i = 0; i <= kClosingClip; ++i) WriteClip(i, static_cast<uint8_t>(0x10 + i), 4 + 2 * i);
@@ -56,15 +56,17 @@ class NumberVoiceTest : public ::testing::Test {
 };
 
 TEST_F(NumberVoiceTest, ClipPathsFollowTheirFormats) {
-  EXPECT_EQ(NumberVoice::ClipPath(kFolder, 0), u"\\Program Files\\Orvane\\Sound\\0.wav");
-  EXPECT_EQ(NumberVoice::ClipPath(kFolder, 9), u"\\Program Files\\Orvane\\Sound\\9.wav");
-  EXPECT_EQ(NumberVoice::ClipPath(kFolder, kClosingClip),
+  EXPECT_EQ(NumberVoice::ClipPath(test::kProgramFolder, 0),
+            u"\\Program Files\\Orvane\\Sound\\0.wav");
+  EXPECT_EQ(NumberVoice::ClipPath(test::kProgramFolder, 9),
+            u"\\Program Files\\Orvane\\Sound\\9.wav");
+  EXPECT_EQ(NumberVoice::ClipPath(test::kProgramFolder, kClosingClip),
             u"\\Program Files\\Orvane\\Sound\\callin.wav");
 }
 
 TEST_F(NumberVoiceTest, ThePlusOf712IsSkippedAndTheClosingClipFollows) {
   WriteAllClips();
-  ASSERT_EQ(voice_.Load(fs(), kFolder), 11);
+  ASSERT_EQ(voice_.Load(fs(), test::kProgramFolder), 11);
   ASSERT_TRUE(voice_.BuildSpokenNumber(fs(), u"+712"));
   const std::vector<uint8_t> bytes = Spoken();
   const uint32_t total = (4 + 14) + (4 + 2) + (4 + 4) + (4 + 20);
@@ -93,9 +95,9 @@ TEST_F(NumberVoiceTest, WhatIsSpokenForNumbersAndMissingClips) {
   };
   for (const auto& c : cases) {
     WriteAllClips();
-    for (int clip : c.missing) fs().DeleteFile(NumberVoice::ClipPath(kFolder, clip));
+    for (int clip : c.missing) fs().DeleteFile(NumberVoice::ClipPath(test::kProgramFolder, clip));
     fs().DeleteFile(kSpokenNumberFile);
-    voice_.Load(fs(), kFolder);
+    voice_.Load(fs(), test::kProgramFolder);
     EXPECT_EQ(voice_.BuildSpokenNumber(fs(), c.number), !c.clips.empty()) << c.why;
     if (c.clips.empty()) {
       EXPECT_FALSE(fs().FileExists(kSpokenNumberFile)) << c.why;
@@ -110,10 +112,10 @@ TEST_F(NumberVoiceTest, AClipIsNeverReadPastItsEnd) {
   // Clip 3 claims 1000 bytes of data but holds 6; clip 4 is too short for a header.
   std::vector<uint8_t> lying = CanonicalWavHeader(kFormat, 1000);
   lying.insert(lying.end(), 6, 0x13);
-  ASSERT_TRUE(
-      WriteFileAtomically(fs(), NumberVoice::ClipPath(kFolder, 3), lying.data(), lying.size()));
-  ASSERT_TRUE(WriteFileAtomically(fs(), NumberVoice::ClipPath(kFolder, 4), "RIFF", 4));
-  EXPECT_EQ(voice_.Load(fs(), kFolder), 10);
+  ASSERT_TRUE(WriteFileAtomically(fs(), NumberVoice::ClipPath(test::kProgramFolder, 3),
+                                  lying.data(), lying.size()));
+  ASSERT_TRUE(WriteFileAtomically(fs(), NumberVoice::ClipPath(test::kProgramFolder, 4), "RIFF", 4));
+  EXPECT_EQ(voice_.Load(fs(), test::kProgramFolder), 10);
   EXPECT_FALSE(voice_.HasClip(4));
   ASSERT_TRUE(voice_.BuildSpokenNumber(fs(), u"34"));
   EXPECT_EQ(Spoken().size(), kCanonicalWavHeaderBytes + 6 + 24);
@@ -122,9 +124,9 @@ TEST_F(NumberVoiceTest, AClipIsNeverReadPastItsEnd) {
 
 TEST_F(NumberVoiceTest, AHugeOrStrangeClipIsLeftOut) {
   WriteAllClips();
-  phone_.PlantSparseFile(NumberVoice::ClipPath(kFolder, 5), 100ull << 30);
-  phone_.PlantPipe(NumberVoice::ClipPath(kFolder, 6));
-  EXPECT_EQ(voice_.Load(fs(), kFolder), 9);
+  phone_.PlantSparseFile(NumberVoice::ClipPath(test::kProgramFolder, 5), 100ull << 30);
+  phone_.PlantPipe(NumberVoice::ClipPath(test::kProgramFolder, 6));
+  EXPECT_EQ(voice_.Load(fs(), test::kProgramFolder), 9);
   EXPECT_FALSE(voice_.HasClip(5));
   EXPECT_FALSE(voice_.HasClip(6));
 }
@@ -132,7 +134,7 @@ TEST_F(NumberVoiceTest, AHugeOrStrangeClipIsLeftOut) {
 TEST_F(NumberVoiceTest, AnEmptyFirstClipDoesNotLeadToASecondHeader) {
   WriteAllClips();
   WriteClip(0, 0x10, 0);
-  voice_.Load(fs(), kFolder);
+  voice_.Load(fs(), test::kProgramFolder);
   ASSERT_TRUE(voice_.BuildSpokenNumber(fs(), u"01"));
   EXPECT_EQ(Spoken().size(), kCanonicalWavHeaderBytes + 6 + 24);
   EXPECT_EQ(ClipSequence(), (std::vector<uint8_t>{0x11, 0x1A}));
@@ -141,15 +143,15 @@ TEST_F(NumberVoiceTest, AnEmptyFirstClipDoesNotLeadToASecondHeader) {
 TEST_F(NumberVoiceTest, TheVoiceIsLoadedOnlyWhileTheRulesSpeakNumbers) {
   WriteAllClips();
   RuleStore store(fs());
-  UpdateNumberVoice(voice_, store, fs(), kFolder);
+  UpdateNumberVoice(voice_, store, fs(), test::kProgramFolder);
   EXPECT_FALSE(voice_.loaded());
   NumberRule& rule = store.AddNumberRule();
   rule.slots.Set(kSlotRingSound, u"?");
-  UpdateNumberVoice(voice_, store, fs(), kFolder);
+  UpdateNumberVoice(voice_, store, fs(), test::kProgramFolder);
   EXPECT_TRUE(voice_.loaded());
   EXPECT_TRUE(voice_.HasClip(kClosingClip));
   rule.enabled = 0;  // a disabled rule speaks nothing
-  UpdateNumberVoice(voice_, store, fs(), kFolder);
+  UpdateNumberVoice(voice_, store, fs(), test::kProgramFolder);
   EXPECT_FALSE(voice_.loaded());
   EXPECT_FALSE(voice_.HasClip(kClosingClip));
 }
@@ -210,7 +212,7 @@ class BuiltClipsTest : public NumberVoiceTest {
     const std::filesystem::path built =
         std::filesystem::path(ORVANE_BIN_DIR) / "tools" / "voice_clips" / "Sound";
     for (int i = 0; i <= kClosingClip; ++i) {
-      const std::u16string path = NumberVoice::ClipPath(kFolder, i);
+      const std::u16string path = NumberVoice::ClipPath(test::kProgramFolder, i);
       const std::u16string name(FileNameOf(path));
       std::ifstream clip(built / std::string(name.begin(), name.end()), std::ios::binary);
       const std::vector<uint8_t> data{std::istreambuf_iterator<char>(clip), {}};
@@ -223,7 +225,7 @@ class BuiltClipsTest : public NumberVoiceTest {
 TEST_F(BuiltClipsTest, AllClipsAreCanonicalPcmOfOneFormat) {
   std::optional<WavFormat> first;
   for (int i = 0; i <= kClosingClip; ++i) {
-    const auto bytes = ReadWholeFile(fs(), NumberVoice::ClipPath(kFolder, i));
+    const auto bytes = ReadWholeFile(fs(), NumberVoice::ClipPath(test::kProgramFolder, i));
     ASSERT_TRUE(bytes) << i;
     std::string error;
     const auto info = ParseWav(*bytes, &error);
@@ -237,7 +239,7 @@ TEST_F(BuiltClipsTest, AllClipsAreCanonicalPcmOfOneFormat) {
 }
 
 TEST_F(BuiltClipsTest, ASpokenNumberIsAValidWavThatThePhonePlays) {
-  ASSERT_EQ(voice_.Load(fs(), kFolder), 11);
+  ASSERT_EQ(voice_.Load(fs(), test::kProgramFolder), 11);
   ASSERT_TRUE(voice_.BuildSpokenNumber(fs(), u"13912345678"));
   const std::vector<uint8_t> bytes = Spoken();
   std::string error;

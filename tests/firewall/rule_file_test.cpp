@@ -18,7 +18,7 @@ using test::ReadUtf16File;
 using test::WriteUtf16File;
 using Lines = std::vector<std::string>;
 
-constexpr char16_t kFile[] = u"\\Program Files\\Orvane\\ringlyn.ini";
+constexpr char16_t kRingFile[] = u"\\Program Files\\Orvane\\ringlyn.ini";
 constexpr char16_t kOther[] = u"\\Program Files\\Orvane\\profiles\\Work.ini";
 
 std::string Name(const Rule& rule) {
@@ -78,8 +78,8 @@ class RuleFileTest : public ::testing::Test {
 TEST_F(RuleFileTest, AStoreIsWrittenLineByLineInTheFileFormat) {
   RuleStore store(fs());
   Fill(store);
-  ASSERT_EQ(store.SaveRules(kFile), 1);
-  EXPECT_EQ(store.path(), kFile);
+  ASSERT_EQ(store.SaveRules(kRingFile), 1);
+  EXPECT_EQ(store.path(), kRingFile);
   const std::string contacts = ToUtf8(LoadString(kStrContactRule));
   const std::string unknown = ToUtf8(LoadString(kStrUnknownRule));
   const Lines expected = {
@@ -133,7 +133,7 @@ TEST_F(RuleFileTest, AStoreIsWrittenLineByLineInTheFileFormat) {
       "E",
       "End",
   };
-  EXPECT_EQ(ReadUtf16File(fs(), kFile), expected);
+  EXPECT_EQ(ReadUtf16File(fs(), kRingFile), expected);
   // Nothing is left beside the file.
   EXPECT_EQ(FindFiles(fs(), u"\\Program Files\\Orvane\\*").size(), 1u);
 }
@@ -141,11 +141,11 @@ TEST_F(RuleFileTest, AStoreIsWrittenLineByLineInTheFileFormat) {
 TEST_F(RuleFileTest, AWrittenFileReadsBackIdentically) {
   RuleStore first(fs());
   Fill(first);
-  ASSERT_EQ(first.SaveRules(kFile), 1);
+  ASSERT_EQ(first.SaveRules(kRingFile), 1);
   RuleStore second(fs());
-  ASSERT_EQ(second.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(second.LoadRules(kRingFile), kRulesRead);
   ASSERT_EQ(second.SaveRules(kOther), 1);
-  EXPECT_EQ(ReadWholeFile(fs(), kOther), ReadWholeFile(fs(), kFile));
+  EXPECT_EQ(ReadWholeFile(fs(), kOther), ReadWholeFile(fs(), kRingFile));
 
   EXPECT_EQ(second.iconIndex(), 5);
   EXPECT_EQ(second.unknownRule().slots, first.unknownRule().slots);
@@ -164,7 +164,7 @@ TEST_F(RuleFileTest, AWrittenFileReadsBackIdentically) {
 }
 
 TEST_F(RuleFileTest, AHandWrittenFileWithEveryTagLoadsAsWritten) {
-  WriteUtf16File(fs(), kFile,
+  WriteUtf16File(fs(), kRingFile,
                  {"I7",
                   "D",
                   "H0stored name",
@@ -219,7 +219,7 @@ TEST_F(RuleFileTest, AHandWrittenFileWithEveryTagLoadsAsWritten) {
                   "E",
                   "End"});
   RuleStore s(fs());
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(s.iconIndex(), 7);
 
   // The names of the two default rules come from the string table.
@@ -287,9 +287,9 @@ TEST_F(RuleFileTest, AMissingEndOfSectionEndsItAtTheEndOfTheFile) {
       {"ring lines", {"R", "R12|Anna|\\Windows\\a.wav"}, true, 0, 0, 1},
   };
   for (const auto& c : cases) {
-    WriteUtf16File(fs(), kFile, c.lines, c.lastLineBreak);
+    WriteUtf16File(fs(), kRingFile, c.lines, c.lastLineBreak);
     RuleStore s(fs());
-    EXPECT_EQ(s.LoadRules(kFile), kRulesRead) << c.name;
+    EXPECT_EQ(s.LoadRules(kRingFile), kRulesRead) << c.name;
     EXPECT_EQ(s.numberRules().size(), c.numberRules) << c.name;
     EXPECT_EQ(s.groupRules().size(), c.groupRules) << c.name;
     EXPECT_EQ(s.ringMap().size(), c.rings) << c.name;
@@ -311,9 +311,9 @@ TEST_F(RuleFileTest, ListedNumberLinesAreDroppedOnlyWhenNothingFollowsTheName) {
       {"no bar but CR LF", "NBoss", true, 1, ""},
   };
   for (const auto& c : cases) {
-    WriteUtf16File(fs(), kFile, {"B", "H1BlackList", c.line}, c.lastLineBreak);
+    WriteUtf16File(fs(), kRingFile, {"B", "H1BlackList", c.line}, c.lastLineBreak);
     RuleStore s(fs());
-    ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+    ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
     ASSERT_EQ(static_cast<int>(s.blacklist().numbers.size()), c.entries) << c.name;
     if (c.entries == 1) {
       EXPECT_EQ(ToUtf8(s.blacklist().numbers[0].number), c.number) << c.name;
@@ -322,9 +322,9 @@ TEST_F(RuleFileTest, ListedNumberLinesAreDroppedOnlyWhenNothingFollowsTheName) {
 }
 
 TEST_F(RuleFileTest, OnlyAMarkAndEndGiveAnEmptyConfiguration) {
-  WriteUtf16File(fs(), kFile, {"End"});
+  WriteUtf16File(fs(), kRingFile, {"End"});
   RuleStore s(fs());
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_TRUE(s.numberRules().empty());
   EXPECT_TRUE(s.groupRules().empty());
   EXPECT_TRUE(s.ringMap().empty());
@@ -348,7 +348,7 @@ TEST_F(RuleFileTest, AMissingFileGivesTheDefaultsWithARandomSkin) {
 
 TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
   auto writeBytes = [this](const std::string& bytes) {
-    ASSERT_TRUE(WriteFileAtomically(fs(), kFile, bytes.data(), bytes.size()));
+    ASSERT_TRUE(WriteFileAtomically(fs(), kRingFile, bytes.data(), bytes.size()));
   };
   std::string utf16le = "\xFF\xFE";
   for (char c : std::string("I3\r\nEnd\r\n")) utf16le += std::string{c, '\0'};
@@ -378,23 +378,23 @@ TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
       {"random bytes", [&] { writeBytes("\x13\x9A\xF0\x01\x77"); }, "byte-order mark"},
       {"too many rules", [&] { writeBytes(manyRules); }, "more than 10000 rules"},
       {"too many members", [&] { writeBytes(manyMembers); }, "more than 10000 rules or 100000"},
-      {"100 GB", [&] { phone_.PlantSparseFile(kFile, 100ull << 30); }, "larger than 8 MB"},
-      {"a pipe", [&] { phone_.PlantPipe(kFile); }, "cannot be read"},
+      {"100 GB", [&] { phone_.PlantSparseFile(kRingFile, 100ull << 30); }, "larger than 8 MB"},
+      {"a pipe", [&] { phone_.PlantPipe(kRingFile); }, "cannot be read"},
   };
   for (const Case& c : cases) {
-    fs().DeleteFile(kFile);
+    fs().DeleteFile(kRingFile);
     c.plant();
-    const auto before = fs().Stat(kFile);
+    const auto before = fs().Stat(kRingFile);
     RuleStore s(fs());
     Fill(s);
-    EXPECT_EQ(s.LoadRules(kFile), kRulesUnreadable) << c.what;
+    EXPECT_EQ(s.LoadRules(kRingFile), kRulesUnreadable) << c.what;
     EXPECT_NE(s.loadProblem().find(c.problem), std::string::npos)
         << c.what << ": " << s.loadProblem();
     EXPECT_TRUE(s.numberRules().empty()) << c.what;  // the defaults, as for a missing file
     EXPECT_EQ(Slot(s.unknownRule(), kSlotCallerWindow), "*") << c.what;
     EXPECT_EQ(s.SaveRules(), 0) << c.what;
     EXPECT_EQ(s.SaveRules(u"\\Program Files\\Orvane\\RINGLYN.INI"), 0) << c.what;
-    const auto after = fs().Stat(kFile);
+    const auto after = fs().Stat(kRingFile);
     ASSERT_TRUE(after) << c.what;
     EXPECT_EQ(after->size, before ? before->size : 0) << c.what;  // left as it was
     EXPECT_EQ(after->lastWriteUtc, before ? before->lastWriteUtc : 0) << c.what;
@@ -404,19 +404,19 @@ TEST_F(RuleFileTest, AFileThatIsNoRuleFileIsReportedAndNeverWrittenOver) {
     EXPECT_EQ(s.path(), kOther);
   }
   // The file becomes readable again: the next load takes it.
-  fs().DeleteFile(kFile);
+  fs().DeleteFile(kRingFile);
   writeBytes(utf16le);
   RuleStore s(fs());
-  EXPECT_EQ(s.LoadRules(kFile), kRulesRead);
+  EXPECT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(s.iconIndex(), 3);
   EXPECT_EQ(s.loadProblem(), "");
   EXPECT_EQ(s.SaveRules(), 1);
 }
 
 TEST_F(RuleFileTest, AnEmptyFileHoldsNothingToLose) {
-  ASSERT_TRUE(WriteFileAtomically(fs(), kFile, "", 0));
+  ASSERT_TRUE(WriteFileAtomically(fs(), kRingFile, "", 0));
   RuleStore s(fs());
-  EXPECT_EQ(s.LoadRules(kFile), kRulesRead);
+  EXPECT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_TRUE(s.unknownRule().slots.Empty());
   EXPECT_EQ(s.SaveRules(), 1);
 }
@@ -431,9 +431,9 @@ TEST_F(RuleFileTest, LoadingReplacesEverythingOfThePreviousFile) {
   s.blacklist().enabled = 0;
   s.contactRule().AddMember(9, u"Ivan");
   s.unknownRule().SetCondition(ConditionType::Include, u"1");
-  ASSERT_EQ(s.SaveRules(kFile), 1);
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.SaveRules(kRingFile), 1);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(s.contactRule().members.size(), 1u);  // not doubled by the reload
 
   WriteUtf16File(fs(), kOther, {"I2", "End"});
@@ -460,12 +460,12 @@ TEST_F(RuleFileTest, LineBreaksOfEveryKindAreWrittenAsTwoBackquotes) {
   for (const auto& c : cases) {
     RuleStore s(fs());
     s.unknownRule().slots.Set(kSlotSmsReply, c.text);
-    ASSERT_EQ(s.SaveRules(kFile), 1);
+    ASSERT_EQ(s.SaveRules(kRingFile), 1);
     EXPECT_EQ(*s.unknownRule().slots.Text(kSlotSmsReply), c.text);  // memory keeps its breaks
-    const Lines lines = ReadUtf16File(fs(), kFile);
+    const Lines lines = ReadUtf16File(fs(), kRingFile);
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.written), lines.end()) << c.written;
     RuleStore back(fs());
-    ASSERT_EQ(back.LoadRules(kFile), kRulesRead);
+    ASSERT_EQ(back.LoadRules(kRingFile), kRulesRead);
     EXPECT_EQ(Slot(back.unknownRule(), kSlotSmsReply), c.readBack);
   }
 }
@@ -484,11 +484,12 @@ TEST_F(RuleFileTest, TextsTooLongForALineAreCutSoThatTheySurviveSaveAndLoad) {
   rule.slots.SetPresent(kSlotReportMissed);
   EXPECT_EQ(rule.name().size(), kMaxRuleNameUnits);
   EXPECT_EQ(s.unknownRule().slots.Text(kSlotSmsReply)->size(), kMaxSlotTextUnits);
-  ASSERT_EQ(s.SaveRules(kFile), 1);
-  for (const std::string& line : ReadUtf16File(fs(), kFile)) EXPECT_LE(ToU16(line).size(), 257u);
+  ASSERT_EQ(s.SaveRules(kRingFile), 1);
+  for (const std::string& line : ReadUtf16File(fs(), kRingFile))
+    EXPECT_LE(ToU16(line).size(), 257u);
 
   RuleStore back(fs());
-  ASSERT_EQ(back.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(back.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(back.unknownRule().slots, s.unknownRule().slots);
   ASSERT_EQ(back.numberRules().size(), 1u);
   EXPECT_EQ(back.numberRules()[0]->name(), rule.name());
@@ -498,10 +499,10 @@ TEST_F(RuleFileTest, TextsTooLongForALineAreCutSoThatTheySurviveSaveAndLoad) {
 
 TEST_F(RuleFileTest, NamesAreCutTo39Units) {
   WriteUtf16File(
-      fs(), kFile,
+      fs(), kRingFile,
       {"C", "H1" + std::string(45, 'g'), "E", "U", "H01" + std::string(40, 'u') + "\r", "E"});
   RuleStore s(fs());
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(Name(*s.groupRules()[0]), std::string(39, 'g'));
   EXPECT_EQ(Name(*s.numberRules()[0]), std::string(39, 'u'));
 }
@@ -512,20 +513,20 @@ TEST_F(RuleFileTest, TheIconLineIsADecimalKeptIn16Bits) {
     uint16_t icon;
   } cases[] = {{"I12", 12}, {"I", 0}, {"Ix", 0}, {"I 3", 3}, {"I65537", 1}};
   for (const auto& c : cases) {
-    WriteUtf16File(fs(), kFile, {c.line, "End"});
+    WriteUtf16File(fs(), kRingFile, {c.line, "End"});
     RuleStore s(fs());
-    ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+    ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
     EXPECT_EQ(s.iconIndex(), c.icon) << c.line;
   }
 }
 
 TEST_F(RuleFileTest, AConditionTypeThatIsNoDigitStaysTheSameThroughSaves) {
-  WriteUtf16File(fs(), kFile, {"U", "H01Odd", "Rx123", "E"});
+  WriteUtf16File(fs(), kRingFile, {"U", "H01Odd", "Rx123", "E"});
   RuleStore s(fs());
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(s.SaveRules(), 1);
-    ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+    ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
     ASSERT_TRUE(s.numberRules()[0]->condition);
     EXPECT_EQ(s.numberRules()[0]->condition->type, kConditionTypeOutOfRange);
     EXPECT_EQ(ToUtf8(s.numberRules()[0]->condition->pattern), "123");
@@ -535,11 +536,11 @@ TEST_F(RuleFileTest, AConditionTypeThatIsNoDigitStaysTheSameThroughSaves) {
 TEST_F(RuleFileTest, SavingWithAnIconIndexWritesItButKeepsTheStoredOne) {
   RuleStore s(fs());
   s.SetIconIndex(3);
-  ASSERT_EQ(s.SaveRules(kFile, 9), 1);
-  EXPECT_EQ(ReadUtf16File(fs(), kFile)[0], "I9");
+  ASSERT_EQ(s.SaveRules(kRingFile, 9), 1);
+  EXPECT_EQ(ReadUtf16File(fs(), kRingFile)[0], "I9");
   EXPECT_EQ(s.iconIndex(), 3);
   ASSERT_EQ(s.SaveRules(), 1);  // to the remembered path
-  EXPECT_EQ(ReadUtf16File(fs(), kFile)[0], "I3");
+  EXPECT_EQ(ReadUtf16File(fs(), kRingFile)[0], "I3");
   RuleStore fresh(fs());
   EXPECT_EQ(fresh.SaveRules(), 0);  // no path at all
 }
@@ -547,16 +548,16 @@ TEST_F(RuleFileTest, SavingWithAnIconIndexWritesItButKeepsTheStoredOne) {
 TEST_F(RuleFileTest, AFailedSaveLeavesTheOldFileAndThePath) {
   RuleStore s(fs());
   Fill(s);
-  ASSERT_EQ(s.SaveRules(kFile), 1);
-  const auto before = ReadWholeFile(fs(), kFile);
+  ASSERT_EQ(s.SaveRules(kRingFile), 1);
+  const auto before = ReadWholeFile(fs(), kRingFile);
   s.AddNumberRule().SetName(u"New");
   phone_.device().files().SetWritesFail(true);
   EXPECT_EQ(s.SaveRules(), 0);
   EXPECT_EQ(s.SaveRules(kOther), 0);
   phone_.device().files().SetWritesFail(false);
-  EXPECT_EQ(ReadWholeFile(fs(), kFile), before);
+  EXPECT_EQ(ReadWholeFile(fs(), kRingFile), before);
   EXPECT_FALSE(fs().FileExists(kOther));
-  EXPECT_EQ(s.path(), kFile);
+  EXPECT_EQ(s.path(), kRingFile);
 }
 
 // The blacklist hangs up unless the user chose otherwise; a choice of no
@@ -580,22 +581,22 @@ TEST_F(RuleFileTest, TheBlacklistsPhoneActionComesBackAsSavedEvenWhenThereIsNone
       s.blacklist().slots.Remove(kSlotPhoneAction);
     }
     const ActionSlots saved = s.blacklist().slots;
-    ASSERT_EQ(s.SaveRules(kFile), 1) << c.why;
+    ASSERT_EQ(s.SaveRules(kRingFile), 1) << c.why;
     RuleStore fresh(fs());
-    ASSERT_EQ(fresh.LoadRules(kFile), kRulesRead) << c.why;
+    ASSERT_EQ(fresh.LoadRules(kRingFile), kRulesRead) << c.why;
     EXPECT_EQ(fresh.blacklist().slots.Has(kSlotPhoneAction), c.action.has_value()) << c.why;
     EXPECT_EQ(fresh.blacklist().slots, saved) << c.why;
     // Reloaded in place, after a file whose blacklist hangs up.
     ASSERT_EQ(RuleStore(fs()).SaveRules(kOther), 1);
     ASSERT_EQ(s.LoadRules(kOther), kRulesRead);
     ASSERT_EQ(Slot(s.blacklist(), kSlotPhoneAction), "");
-    ASSERT_EQ(s.LoadRules(kFile), kRulesRead) << c.why;
+    ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead) << c.why;
     EXPECT_EQ(s.blacklist().slots, saved) << c.why;
   }
   // A file without a blacklist section leaves the blacklist hanging up.
-  WriteUtf16File(fs(), kFile, {"I0", "C", "H1Family", "E", "End"});
+  WriteUtf16File(fs(), kRingFile, {"I0", "C", "H1Family", "E", "End"});
   RuleStore s(fs());
-  ASSERT_EQ(s.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(s.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(Slot(s.blacklist(), kSlotPhoneAction), "");
 }
 
@@ -604,9 +605,9 @@ TEST_F(RuleFileTest, SlotTenCannotBeSetBecauseTheFileCouldNotNameIt) {
   s.unknownRule().slots.Set(10, u"x");
   s.unknownRule().slots.Set(4, u"y");
   EXPECT_FALSE(s.unknownRule().slots.Has(10));
-  ASSERT_EQ(s.SaveRules(kFile), 1);
+  ASSERT_EQ(s.SaveRules(kRingFile), 1);
   RuleStore back(fs());
-  ASSERT_EQ(back.LoadRules(kFile), kRulesRead);
+  ASSERT_EQ(back.LoadRules(kRingFile), kRulesRead);
   EXPECT_EQ(back.unknownRule().slots, s.unknownRule().slots);
 }
 

@@ -20,13 +20,13 @@
 #include "platform/contact_store.h"
 #include "resources/string_table.h"
 #include "tests/device/screen/screen_test_support.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr char16_t kZhang[] = u"张三";
 constexpr char16_t kZhangNumber[] = u"13912345678";
 constexpr char16_t kUnknownNumber[] = u"13800138000";
@@ -86,16 +86,18 @@ class IncomingCallTest : public ::testing::Test {
     phone_ = device::LivePhone::Start(device_->device(), &error, start);
     if (!phone_) throw std::runtime_error("the live phone does not start: " + error);
     platform_ = device_->device().platform();
-    windows_ = phone_->FillPlatform(platform_, std::u16string(kFolder) + u"Orvane.exe");
+    windows_ =
+        phone_->FillPlatform(platform_, std::u16string(test::kProgramFolder) + u"Orvane.exe");
 
     FileSystem& files = *platform_.files;
-    CreateDirectories(files, std::u16string(kFolder) + u"skins");
+    CreateDirectories(files, std::u16string(test::kProgramFolder) + u"skins");
     for (const auto& entry : std::filesystem::directory_iterator(ORVANE_SKINS_DIR)) {
-      Put(std::u16string(kFolder) + u"skins\\" + ToU16(entry.path().filename().string()),
+      Put(std::u16string(test::kProgramFolder) + u"skins\\" +
+              ToU16(entry.path().filename().string()),
           HostFile(entry.path()));
     }
     for (const char* name : {"86.dat", "86.bin"}) {
-      Put(std::u16string(kFolder) + ToU16(name),
+      Put(std::u16string(test::kProgramFolder) + ToU16(name),
           HostFile(std::filesystem::path(ORVANE_AREA_DB_DIR) / name));
     }
     // Company, department and job title: the full description.
@@ -113,8 +115,8 @@ class IncomingCallTest : public ::testing::Test {
     if (!IsPlatform5OrLater(kind.os)) {
       // The contact cache of an older phone knows no contact's own picture:
       // the photo folder holds one named after him.
-      CreateDirectories(*platform_.files, std::u16string(kFolder) + u"photo");
-      Put(std::u16string(kFolder) + u"photo\\" + kZhang + u".jpg", PortraitJpeg());
+      CreateDirectories(*platform_.files, std::u16string(test::kProgramFolder) + u"photo");
+      Put(std::u16string(test::kProgramFolder) + u"photo\\" + kZhang + u".jpg", PortraitJpeg());
     }
   }
   ~IncomingCallTest() override {
@@ -134,8 +136,8 @@ class IncomingCallTest : public ::testing::Test {
     const std::u16string value =
         skin.empty() || skin[0] == u'|' || skin[0] == u'*'
             ? std::u16string(skin)
-            : std::u16string(kFolder) + u"skins\\" + std::u16string(skin) + u".cfg";
-    test::WriteUtf16File(*platform_.files, std::u16string(kFolder) + u"ringlyn.ini",
+            : std::u16string(test::kProgramFolder) + u"skins\\" + std::u16string(skin) + u".cfg";
+    test::WriteUtf16File(*platform_.files, std::u16string(test::kProgramFolder) + u"ringlyn.ini",
                          {"I0", "D", "H1Contact", "A2" + ToUtf8(value), "E", "F", "H11Unknown",
                           "A2" + ToUtf8(value), "E", "End"});
   }
@@ -215,10 +217,11 @@ TEST_F(IncomingCallTest, TheSkinListIsReadAtStartUp) {
   MainWindow& main = Start();
   std::vector<std::u16string> skins = main.settings().skins;
   std::sort(skins.begin(), skins.end());
-  EXPECT_EQ(skins, (std::vector<std::u16string>{std::u16string(kFolder) + u"skins\\Aurora.cfg",
-                                                std::u16string(kFolder) + u"skins\\Glass.cfg",
-                                                std::u16string(kFolder) + u"skins\\Portrait.cfg",
-                                                std::u16string(kFolder) + u"skins\\Slate.cfg"}));
+  EXPECT_EQ(skins, (std::vector<std::u16string>{
+                       std::u16string(test::kProgramFolder) + u"skins\\Aurora.cfg",
+                       std::u16string(test::kProgramFolder) + u"skins\\Glass.cfg",
+                       std::u16string(test::kProgramFolder) + u"skins\\Portrait.cfg",
+                       std::u16string(test::kProgramFolder) + u"skins\\Slate.cfg"}));
 }
 
 TEST_F(IncomingCallTest, FullScreenSkinHidesThePhoneAndItsAnswerButtonConnects) {

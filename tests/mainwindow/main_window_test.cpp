@@ -12,12 +12,11 @@
 #include "mainwindow/view_code.h"
 #include "resources/string_table.h"
 #include "tests/device/screen/live_phone_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
-
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -26,7 +25,7 @@ class MainWindowTest : public ::testing::Test {
     platform_ = phone_.device().device().platform();
     platform_.windows = &phone_.app();
     platform_.shellUi = &phone_.shell();
-    CreateDirectories(*platform_.files, kFolder);
+    CreateDirectories(*platform_.files, test::kProgramFolder);
   }
   ~MainWindowTest() override { window_.reset(); }
 
@@ -68,7 +67,7 @@ TEST_F(MainWindowTest, ComesUpOnThePhoneWithItsMenuBarAndLoadsInTheBackground) {
   EXPECT_EQ(windows.Foreground(), main.window());
   EXPECT_NE(windows.FindWindow(kMenuBarClass, std::nullopt), kNoWindow);
   // Without a rules file the main data file is in force, and named so.
-  EXPECT_EQ(main.settings().CurrentProfile, std::u16string(kFolder) + u"ringlyn.ini");
+  EXPECT_EQ(main.settings().CurrentProfile, std::u16string(test::kProgramFolder) + u"ringlyn.ini");
   EXPECT_EQ(main.content()->ModeTitle(), LoadString(40467));
   ASSERT_TRUE(test::WaitUntil([&] { return main.contactsLoaded() && main.startupDone(); }));
   // A phone without live telephony: the program runs without lines.
@@ -159,8 +158,10 @@ TEST_F(MainWindowTest, TheScheduleChangesTheModeOnTheUiThreadOnly) {
 
 TEST_F(MainWindowTest, ProfilesAddedWhileRunningAreListedAndSwitchedTo) {
   MainWindow& main = Start();
-  ASSERT_TRUE(CreateDirectories(*platform_.files, std::u16string(kFolder) + u"profiles"));
-  test::WriteUtf16File(*platform_.files, std::u16string(kFolder) + u"profiles\\Work.ini",
+  ASSERT_TRUE(
+      CreateDirectories(*platform_.files, std::u16string(test::kProgramFolder) + u"profiles"));
+  test::WriteUtf16File(*platform_.files,
+                       std::u16string(test::kProgramFolder) + u"profiles\\Work.ini",
                        {"I3", "U", "H11Work rule", "E", "End"});
   platform_.windows->Send(main.window(), wm::kInitMenuPopup, main.mainMenu(), 0);
   ASSERT_EQ(main.profileItems(), std::vector<std::u16string>{u"Work"});
@@ -168,7 +169,8 @@ TEST_F(MainWindowTest, ProfilesAddedWhileRunningAreListedAndSwitchedTo) {
   EXPECT_FALSE(Checked(main.mainMenu(), kCmdFirstProfile));
 
   Command(kCmdFirstProfile);
-  EXPECT_EQ(main.settings().CurrentProfile, std::u16string(kFolder) + u"profiles\\Work.ini");
+  EXPECT_EQ(main.settings().CurrentProfile,
+            std::u16string(test::kProgramFolder) + u"profiles\\Work.ini");
   EXPECT_EQ(main.content()->ModeTitle(), u"Work");
   EXPECT_EQ(main.rules()->iconIndex(), 3);
   platform_.windows->Send(main.window(), wm::kInitMenuPopup, main.mainMenu(), 0);
@@ -177,7 +179,8 @@ TEST_F(MainWindowTest, ProfilesAddedWhileRunningAreListedAndSwitchedTo) {
 
   // An item beyond the list is nobody's.
   Command(kCmdFirstProfile + 1);
-  EXPECT_EQ(main.settings().CurrentProfile, std::u16string(kFolder) + u"profiles\\Work.ini");
+  EXPECT_EQ(main.settings().CurrentProfile,
+            std::u16string(test::kProgramFolder) + u"profiles\\Work.ini");
   Command(kCmdDefaultProfile);
   EXPECT_EQ(main.content()->ModeTitle(), LoadString(40467));
 }
@@ -191,7 +194,7 @@ TEST_F(MainWindowTest, ExitWaitsForActivationAfterASuppressionAndSavesTheRules) 
   windows.Send(main.window(), wm::kActivate, 1, 0);
   Command(kCmdExit);
   EXPECT_FALSE(windows.IsWindow(main.window()));
-  EXPECT_TRUE(platform_.files->FileExists(std::u16string(kFolder) + u"ringlyn.ini"));
+  EXPECT_TRUE(platform_.files->FileExists(std::u16string(test::kProgramFolder) + u"ringlyn.ini"));
 }
 
 }  // namespace

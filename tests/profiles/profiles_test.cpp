@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "resources/string_table.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/utf16_file.h"
@@ -12,10 +13,9 @@
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 const std::u16string kMain = u"\\Program Files\\Orvane\\ringlyn.ini";
 std::u16string Profile(std::u16string_view name) {
-  return ProfilePath(kFolder, name);
+  return ProfilePath(test::kProgramFolder, name);
 }
 
 class FakeSettings : public ProfileSettings {
@@ -34,7 +34,7 @@ class FakeSettings : public ProfileSettings {
 
 class ProfilesTest : public ::testing::Test {
  protected:
-  ProfilesTest() { CreateDirectories(fs(), kFolder); }
+  ProfilesTest() { CreateDirectories(fs(), test::kProgramFolder); }
   FileSystem& fs() { return phone_.files(); }
   // A profile file with one number rule of that name and a symbol.
   void WriteProfile(std::u16string_view path, const std::string& rule, int symbol = 0) {
@@ -49,30 +49,30 @@ class ProfilesTest : public ::testing::Test {
   RuleStore store_{phone_.files(), &directory_};
   FakeSettings settings_;
   int refreshed_ = 0;
-  Profiles profiles_{fs(), kFolder, store_, settings_, [this] { ++refreshed_; }};
+  Profiles profiles_{fs(), test::kProgramFolder, store_, settings_, [this] { ++refreshed_; }};
 };
 
 TEST_F(ProfilesTest, FilesAndFolders) {
-  EXPECT_EQ(ProfileFolder(kFolder), u"\\Program Files\\Orvane\\profiles");
+  EXPECT_EQ(ProfileFolder(test::kProgramFolder), u"\\Program Files\\Orvane\\profiles");
   EXPECT_EQ(Profile(u"Work"), u"\\Program Files\\Orvane\\profiles\\Work.ini");
-  EXPECT_EQ(MainDataFile(kFolder), kMain);
+  EXPECT_EQ(MainDataFile(test::kProgramFolder), kMain);
 }
 
 TEST_F(ProfilesTest, TheListNamesEachIniFileWithoutItsExtension) {
-  EXPECT_TRUE(ListProfiles(fs(), kFolder).empty());  // no folder yet
-  CreateDirectories(fs(), ProfileFolder(kFolder));
-  EXPECT_TRUE(ListProfiles(fs(), kFolder).empty());
+  EXPECT_TRUE(ListProfiles(fs(), test::kProgramFolder).empty());  // no folder yet
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
+  EXPECT_TRUE(ListProfiles(fs(), test::kProgramFolder).empty());
   WriteProfile(Profile(u"a.b"), "x");
   WriteProfile(Profile(u"Work"), "x");
   test::WriteUtf16File(fs(), u"\\Program Files\\Orvane\\profiles\\notes.txt", {"x"});
   CreateDirectories(fs(), u"\\Program Files\\Orvane\\profiles\\folder.ini");
   std::vector<std::string> names;
-  for (const auto& n : ListProfiles(fs(), kFolder)) names.push_back(ToUtf8(n));
+  for (const auto& n : ListProfiles(fs(), test::kProgramFolder)) names.push_back(ToUtf8(n));
   EXPECT_EQ(names, (std::vector<std::string>{"a.b", "Work"}));  // as the folder lists them
 }
 
 TEST_F(ProfilesTest, TheSymbolIsTheNumberOfTheFirstLine) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Seven"), "x", 7);
   test::WriteUtf16File(fs(), Profile(u"NoIcon"), {"U", "I5"});
   EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Seven")), 7);
@@ -81,13 +81,14 @@ TEST_F(ProfilesTest, TheSymbolIsTheNumberOfTheFirstLine) {
 }
 
 TEST_F(ProfilesTest, DisplayNames) {
-  EXPECT_EQ(ProfileDisplayName(kFolder, kMain), LoadString(kStrDefaultProfile));
-  EXPECT_EQ(ProfileDisplayName(kFolder, u"\\program files\\orvane\\RINGLYN.INI"),
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, kMain), LoadString(kStrDefaultProfile));
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, u"\\program files\\orvane\\RINGLYN.INI"),
             LoadString(kStrDefaultProfile));
-  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"a.b")), u"a.b");
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, Profile(u"a.b")), u"a.b");
   // A profile named like the main data file is a profile of its own.
-  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"ringlyn")), u"ringlyn");
-  EXPECT_EQ(ProfileDisplayName(kFolder, Profile(u"my ringlyn.ini copy")), u"my ringlyn.ini copy");
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, Profile(u"ringlyn")), u"ringlyn");
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, Profile(u"my ringlyn.ini copy")),
+            u"my ringlyn.ini copy");
 }
 
 TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
@@ -118,12 +119,12 @@ TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
       {std::u16string(200, u'n'), ProfileResult::Done},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CheckProfileName(kFolder, c.name), c.result) << ToUtf8(c.name);
+    EXPECT_EQ(CheckProfileName(test::kProgramFolder, c.name), c.result) << ToUtf8(c.name);
   }
 }
 
 TEST_F(ProfilesTest, SwitchingLoadsTheProfileAndRefreshesEverything) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Work"), "WorkRule");
   Contact& boris = directory_.Add(2, u"Boris");
   test::WriteUtf16File(fs(), Profile(u"Family"), {"C", "H1Family", "R2|Boris", "E"});
@@ -174,7 +175,7 @@ TEST_F(ProfilesTest, SaveAsWritesTheStoreInForceAndSwitchesToIt) {
   EXPECT_EQ(profiles_.SaveAs(u"..\\Orvane2", 1), ProfileResult::NameLeavesFolder);
   EXPECT_EQ(profiles_.SaveAs(u"", 1), ProfileResult::EmptyName);
   EXPECT_EQ(FindFiles(fs(), u"\\Program Files\\*").size(), 0u);
-  EXPECT_EQ(ListProfiles(fs(), kFolder).size(), 1u);
+  EXPECT_EQ(ListProfiles(fs(), test::kProgramFolder).size(), 1u);
 }
 
 TEST_F(ProfilesTest, ACopyLeavesTheProfileInForce) {
@@ -203,7 +204,7 @@ TEST_F(ProfilesTest, ANewProfileIsADefaultConfiguration) {
 }
 
 TEST_F(ProfilesTest, RenamingTheCurrentProfileMovesEverythingToTheNewName) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Work"), "WorkRule", 1);
   ASSERT_TRUE(profiles_.SwitchProfile(Profile(u"Work")));
   EXPECT_EQ(profiles_.Change(u"Work", u"Night", 6), ProfileResult::Done);
@@ -214,11 +215,11 @@ TEST_F(ProfilesTest, RenamingTheCurrentProfileMovesEverythingToTheNewName) {
   // Saving the store in force goes to Night.ini and does not bring Work.ini back.
   ASSERT_EQ(store_.SaveRules(), 1);
   EXPECT_FALSE(fs().FileExists(Profile(u"Work")));
-  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Night"});
+  EXPECT_EQ(ListProfiles(fs(), test::kProgramFolder), std::vector<std::u16string>{u"Night"});
 }
 
 TEST_F(ProfilesTest, ChangingOnlyTheSymbolRewritesTheSameFile) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Work"), "WorkRule", 1);
   EXPECT_EQ(profiles_.Change(u"Work", u"Work", 1), ProfileResult::Unchanged);
   EXPECT_EQ(profiles_.Change(u"Work", u"Work", 9), ProfileResult::Done);
@@ -230,7 +231,7 @@ TEST_F(ProfilesTest, ChangingOnlyTheSymbolRewritesTheSameFile) {
 }
 
 TEST_F(ProfilesTest, RenamingNeverOverwritesAnotherProfile) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Work"), "WorkRule");
   WriteProfile(Profile(u"Night"), "NightRule");
   EXPECT_EQ(profiles_.Change(u"Work", u"Night", 0), ProfileResult::AlreadyExists);
@@ -246,21 +247,21 @@ TEST_F(ProfilesTest, RenamingNeverOverwritesAnotherProfile) {
 }
 
 TEST_F(ProfilesTest, ACaseOnlyRenameRenamesTheFile) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"work"), "WorkRule", 1);
   ASSERT_TRUE(profiles_.SwitchProfile(Profile(u"work")));
   EXPECT_EQ(profiles_.Change(u"work", u"Work", 1), ProfileResult::Done);
-  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Work"});
+  EXPECT_EQ(ListProfiles(fs(), test::kProgramFolder), std::vector<std::u16string>{u"Work"});
   EXPECT_EQ(settings_.current, Profile(u"Work"));
   EXPECT_TRUE(profiles_.IsCurrent(u"Work"));
-  EXPECT_EQ(ProfileDisplayName(kFolder, settings_.current), u"Work");
+  EXPECT_EQ(ProfileDisplayName(test::kProgramFolder, settings_.current), u"Work");
   ASSERT_EQ(store_.SaveRules(), 1);  // the store in force saves into the same file
-  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Work"});
+  EXPECT_EQ(ListProfiles(fs(), test::kProgramFolder), std::vector<std::u16string>{u"Work"});
   EXPECT_EQ(ReadProfileSymbol(fs(), Profile(u"Work")), 1);
 }
 
 TEST_F(ProfilesTest, AProfileThatCannotBeReadIsLeftAsItIs) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(kMain, "Main");
   const std::string utf8 = "I2\r\nU\r\nH11Mine\r\nE\r\nEnd\r\n";  // no UTF-16
   ASSERT_TRUE(WriteFileAtomically(fs(), Profile(u"Hand"), utf8.data(), utf8.size()));
@@ -275,7 +276,7 @@ TEST_F(ProfilesTest, AProfileThatCannotBeReadIsLeftAsItIs) {
 }
 
 TEST_F(ProfilesTest, TheRulesInForceFallBackToTheMainDataFile) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(kMain, "Main");
   WriteProfile(Profile(u"Work"), "WorkRule");
   ASSERT_TRUE(WriteFileAtomically(fs(), Profile(u"Bad"), "I1", 2));
@@ -291,7 +292,7 @@ TEST_F(ProfilesTest, TheRulesInForceFallBackToTheMainDataFile) {
       {kMain, kMain, "Main", std::nullopt},
   };
   for (const Case& c : cases) {
-    const RulesInForce got = LoadRulesInForce(store_, kFolder, c.path);
+    const RulesInForce got = LoadRulesInForce(store_, test::kProgramFolder, c.path);
     EXPECT_EQ(got.path, c.inForce) << ToUtf8(c.path);
     EXPECT_EQ(got.result, kRulesRead) << ToUtf8(c.path);
     EXPECT_EQ(got.askedResult, c.asked) << ToUtf8(c.path);
@@ -299,13 +300,13 @@ TEST_F(ProfilesTest, TheRulesInForceFallBackToTheMainDataFile) {
   }
   // Without a main data file the defaults apply.
   fs().DeleteFile(kMain);
-  const RulesInForce none = LoadRulesInForce(store_, kFolder, Profile(u"Gone"));
+  const RulesInForce none = LoadRulesInForce(store_, test::kProgramFolder, Profile(u"Gone"));
   EXPECT_EQ(none.path, kMain);
   EXPECT_EQ(none.result, kRulesFileMissing);
 }
 
 TEST_F(ProfilesTest, DeletingAProfile) {
-  CreateDirectories(fs(), ProfileFolder(kFolder));
+  CreateDirectories(fs(), ProfileFolder(test::kProgramFolder));
   WriteProfile(Profile(u"Work"), "WorkRule");
   WriteProfile(Profile(u"Night"), "NightRule");
   settings_.current = Profile(u"Night");
@@ -313,7 +314,7 @@ TEST_F(ProfilesTest, DeletingAProfile) {
   EXPECT_EQ(profiles_.Delete(u"Other"), ProfileResult::NoSuchProfile);
   EXPECT_EQ(profiles_.Delete(u"..\\ringlyn"), ProfileResult::NameLeavesFolder);
   EXPECT_EQ(profiles_.Delete(u"Work"), ProfileResult::Done);
-  EXPECT_EQ(ListProfiles(fs(), kFolder), std::vector<std::u16string>{u"Night"});
+  EXPECT_EQ(ListProfiles(fs(), test::kProgramFolder), std::vector<std::u16string>{u"Night"});
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include "base/text.h"
 #include "resources/string_table.h"
 #include "tests/profiles/recording_actions.h"
+#include "tests/support/program_folder.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
 constexpr int32_t kMondayToFriday = 0b0111110;
 constexpr int32_t kWednesday = 1 << 3;
 
@@ -76,7 +76,7 @@ TEST(NextWeeklyStart, TheNextOccurrenceOnASelectedDay) {
 }
 
 TEST(ScheduleEntry, NextStartTimeIsTheWeeklyStartOrTheZeroDate) {
-  ScheduleEntry entry(nullptr, kFolder);
+  ScheduleEntry entry(nullptr, test::kProgramFolder);
   EXPECT_EQ(entry.kind, kEventKindWeekly);
   EXPECT_TRUE(entry.enabled);
   EXPECT_TRUE(IsNever(entry.NextStartTime(Local(2026, 3, 2, 6, 0))));  // a new entry
@@ -90,7 +90,7 @@ TEST(ScheduleEntry, TargetsAreEscapedInTheActionText) {
   EXPECT_EQ(ActionTextFor(u"Home:Office"), u"Profile:Home&mh&Office");
   EXPECT_EQ(UnescapeTarget(u"a&mh&b&mh&"), u"a:b:");
   EXPECT_EQ(EscapeTarget(u"::"), u"&mh&&mh&");
-  ScheduleEntry entry(nullptr, kFolder);
+  ScheduleEntry entry(nullptr, test::kProgramFolder);
   entry.actionText = ActionTextFor(u"Home:Office");
   EXPECT_EQ(entry.Target(), u"Home:Office");
   entry.actionText = u"Profile";
@@ -132,7 +132,7 @@ TEST(ScheduleEntry, FiringPerformsTheTargetsEffect) {
   };
   for (const auto& c : cases) {
     test::RecordingActions actions;
-    ScheduleEntry entry(&actions, kFolder);
+    ScheduleEntry entry(&actions, test::kProgramFolder);
     entry.actionText = c.action;
     EXPECT_EQ(entry.Fire(), kFireResort) << ToUtf8(c.action);
     EXPECT_EQ(actions.calls(), c.calls) << ToUtf8(c.action);
@@ -153,12 +153,12 @@ TEST(ScheduleEntry, Describe) {
       {u"", "Unknown Switch Profile"},
   };
   for (const auto& c : cases) {
-    ScheduleEntry entry(nullptr, kFolder);
+    ScheduleEntry entry(nullptr, test::kProgramFolder);
     entry.actionText = c.action;
     EXPECT_EQ(ToUtf8(entry.Describe()), c.text);
   }
   SetLanguage(Language::English);
-  ScheduleEntry entry(nullptr, kFolder);
+  ScheduleEntry entry(nullptr, test::kProgramFolder);
   entry.actionText = u"Profile:PROFILE_FLIGHTMODE";
   EXPECT_EQ(ToUtf8(entry.Describe()), "Switch to Flight");
   SetLanguage(Language::Russian);

@@ -6,41 +6,41 @@
 #include <functional>
 
 #include "base/text.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
-constexpr char16_t kTimer[] = u"\\Program Files\\Orvane\\timer.ini";
+constexpr char16_t kTimerFile[] = u"\\Program Files\\Orvane\\timer.ini";
 
 class ScheduleFileTest : public ::testing::Test {
  protected:
-  ScheduleFileTest() { CreateDirectories(phone_.files(), kFolder); }
+  ScheduleFileTest() { CreateDirectories(phone_.files(), test::kProgramFolder); }
   test::TestDevice phone_;
 };
 
 TEST_F(ScheduleFileTest, TheFileIsNamedAfterTheProgramFolder) {
-  EXPECT_EQ(ScheduleFilePath(kFolder), kTimer);
+  EXPECT_EQ(ScheduleFilePath(test::kProgramFolder), kTimerFile);
 }
 
 TEST_F(ScheduleFileTest, EntriesAreWrittenAsBlocks) {
-  ScheduleEntry work(nullptr, kFolder);
+  ScheduleEntry work(nullptr, test::kProgramFolder);
   work.SetTime(7, 0);
   work.dayMask = 62;
   work.actionText = ActionTextFor(u"Work");
-  ScheduleEntry night(nullptr, kFolder);
+  ScheduleEntry night(nullptr, test::kProgramFolder);
   night.SetTime(22, 30);
   night.dayMask = 0;
   night.enabled = false;
   night.actionText = ActionTextFor(u"Home:Office");
-  ASSERT_TRUE(WriteScheduleFile(phone_.files(), kTimer, {&work, &night}));
-  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kTimer),
+  ASSERT_TRUE(WriteScheduleFile(phone_.files(), kTimerFile, {&work, &night}));
+  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kTimerFile),
             (std::vector<std::string>{"I0", "H1Profile:Work", "D7:0:62", "END", "I0",
                                       "H0Profile:Home&mh&Office", "D22:30:0", "END"}));
 
-  const auto back = ReadScheduleFile(phone_.files(), kFolder, nullptr);
+  const auto back = ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr);
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(back[0]->hour(), 7);
   EXPECT_EQ(back[0]->minute(), 0);
@@ -53,7 +53,7 @@ TEST_F(ScheduleFileTest, EntriesAreWrittenAsBlocks) {
 }
 
 TEST_F(ScheduleFileTest, AHandWrittenFileIsReadBlockByBlock) {
-  test::WriteUtf16File(phone_.files(), kTimer,
+  test::WriteUtf16File(phone_.files(), kTimerFile,
                        {"junk before",
                         "I0",
                         "H1Profile:PROFILE_ALLMUTE",
@@ -76,7 +76,7 @@ TEST_F(ScheduleFileTest, AHandWrittenFileIsReadBlockByBlock) {
                         "H1Profile:Last",
                         "D8:30:2"},
                        false);
-  const auto entries = ReadScheduleFile(phone_.files(), kFolder, nullptr);
+  const auto entries = ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0]->hour(), 23);
   EXPECT_EQ(entries[0]->minute(), 15);
@@ -93,10 +93,10 @@ TEST_F(ScheduleFileTest, AHandWrittenFileIsReadBlockByBlock) {
 
 TEST_F(ScheduleFileTest, ABlockWithoutItsEndLineDoesNotSwallowTheNext) {
   test::WriteUtf16File(
-      phone_.files(), kTimer,
+      phone_.files(), kTimerFile,
       {"I0", "H1Profile:First", "D7:0:0",  // no END
        "I0", "H1Profile:Second", "D8:30:62", "END", "I0", "H0Profile:Third", "D9:15:0"});
-  const auto entries = ReadScheduleFile(phone_.files(), kFolder, nullptr);
+  const auto entries = ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr);
   ASSERT_EQ(entries.size(), 3u);
   const struct {
     const char16_t* target;
@@ -116,10 +116,10 @@ TEST_F(ScheduleFileTest, ABlockWithoutItsEndLineDoesNotSwallowTheNext) {
 
 TEST_F(ScheduleFileTest, NoFileNoEntries) {
   std::string problem = "stale";
-  EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty());
+  EXPECT_TRUE(ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr, &problem).empty());
   EXPECT_EQ(problem, "");
-  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, "", 0));
-  EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty());
+  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimerFile, "", 0));
+  EXPECT_TRUE(ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr, &problem).empty());
   EXPECT_EQ(problem, "");  // an empty file is an empty schedule
 }
 
@@ -133,32 +133,35 @@ TEST_F(ScheduleFileTest, AFileThatIsNoScheduleFileIsReported) {
     const char* problem;
   } cases[] = {
       {"UTF-8",
-       [&] { ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, utf8.data(), utf8.size())); },
+       [&] {
+         ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimerFile, utf8.data(), utf8.size()));
+       },
        "no UTF-16 byte-order mark"},
-      {"too many entries", [&] { test::WriteUtf16File(phone_.files(), kTimer, tooMany); },
+      {"too many entries", [&] { test::WriteUtf16File(phone_.files(), kTimerFile, tooMany); },
        "more than 1000 entries"},
-      {"100 GB", [&] { phone_.PlantSparseFile(kTimer, 100ull << 30); }, "larger than 1 MB"},
-      {"a pipe", [&] { phone_.PlantPipe(kTimer); }, "cannot be read"},
+      {"100 GB", [&] { phone_.PlantSparseFile(kTimerFile, 100ull << 30); }, "larger than 1 MB"},
+      {"a pipe", [&] { phone_.PlantPipe(kTimerFile); }, "cannot be read"},
   };
   for (const Case& c : cases) {
-    phone_.files().DeleteFile(kTimer);
+    phone_.files().DeleteFile(kTimerFile);
     c.plant();
     std::string problem;
-    EXPECT_TRUE(ReadScheduleFile(phone_.files(), kFolder, nullptr, &problem).empty()) << c.what;
+    EXPECT_TRUE(ReadScheduleFile(phone_.files(), test::kProgramFolder, nullptr, &problem).empty())
+        << c.what;
     EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
   }
 }
 
 TEST_F(ScheduleFileTest, AFailedWriteKeepsTheOldFile) {
-  ScheduleEntry entry(nullptr, kFolder);
+  ScheduleEntry entry(nullptr, test::kProgramFolder);
   entry.actionText = u"Profile:A";
-  ASSERT_TRUE(WriteScheduleFile(phone_.files(), kTimer, {&entry}));
-  const auto before = ReadWholeFile(phone_.files(), kTimer);
+  ASSERT_TRUE(WriteScheduleFile(phone_.files(), kTimerFile, {&entry}));
+  const auto before = ReadWholeFile(phone_.files(), kTimerFile);
   entry.actionText = u"Profile:B";
   phone_.device().files().SetWritesFail(true);
-  EXPECT_FALSE(WriteScheduleFile(phone_.files(), kTimer, {&entry}));
+  EXPECT_FALSE(WriteScheduleFile(phone_.files(), kTimerFile, {&entry}));
   phone_.device().files().SetWritesFail(false);
-  EXPECT_EQ(ReadWholeFile(phone_.files(), kTimer), before);
+  EXPECT_EQ(ReadWholeFile(phone_.files(), kTimerFile), before);
 }
 
 }  // namespace

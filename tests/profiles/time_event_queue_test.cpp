@@ -11,6 +11,7 @@
 #include "base/text_file.h"
 #include "profiles/schedule_file.h"
 #include "tests/profiles/recording_actions.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 #include "tests/support/utf16_file.h"
 #include "tests/support/wait.h"
@@ -18,8 +19,7 @@
 namespace orvane {
 namespace {
 
-constexpr char16_t kFolder[] = u"\\Program Files\\Orvane\\";
-constexpr char16_t kTimer[] = u"\\Program Files\\Orvane\\timer.ini";
+constexpr char16_t kScheduleFile[] = u"\\Program Files\\Orvane\\timer.ini";
 // A few of the worker's settle periods (100 ms) after a firing.
 constexpr int kSettlePeriodsMs = 300;
 
@@ -59,7 +59,7 @@ class CountingListener : public TimeEventListener {
 
 class TimeEventQueueTest : public ::testing::Test {
  protected:
-  TimeEventQueueTest() { CreateDirectories(phone_.files(), kFolder); }
+  TimeEventQueueTest() { CreateDirectories(phone_.files(), test::kProgramFolder); }
   // One block per entry: "HH:MM MASK TARGET".
   void WriteTimer(const std::vector<std::tuple<int, int, int32_t, std::string>>& entries) {
     std::vector<std::string> lines;
@@ -69,10 +69,10 @@ class TimeEventQueueTest : public ::testing::Test {
                                      std::to_string(mask),
                                  "END"});
     }
-    test::WriteUtf16File(phone_.files(), kTimer, lines);
+    test::WriteUtf16File(phone_.files(), kScheduleFile, lines);
   }
   std::unique_ptr<TimeEventQueue> MakeQueue() {
-    return std::make_unique<TimeEventQueue>(phone_.platform(), kFolder, &actions_);
+    return std::make_unique<TimeEventQueue>(phone_.platform(), test::kProgramFolder, &actions_);
   }
   std::vector<std::u16string> Targets(TimeEventQueue& queue) {
     std::lock_guard lock(queue.Lock());
@@ -239,15 +239,16 @@ TEST_F(TimeEventQueueTest, AnEntryFiresAgainWhenTheClockIsSetBackBeforeIt) {
 
 TEST_F(TimeEventQueueTest, AScheduleFileThatCannotBeReadIsNeverWrittenOver) {
   const std::string utf8 = "I0\r\nH1Profile:A\r\nD7:0:0\r\nEND\r\n";
-  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kTimer, utf8.data(), utf8.size()));
+  ASSERT_TRUE(WriteFileAtomically(phone_.files(), kScheduleFile, utf8.data(), utf8.size()));
   auto queue = MakeQueue();
   EXPECT_NE(queue->scheduleProblem().find("byte-order mark"), std::string::npos);
-  auto entry = std::make_unique<ScheduleEntry>(&actions_, kFolder);
+  auto entry = std::make_unique<ScheduleEntry>(&actions_, test::kProgramFolder);
   entry->SetTime(10, 0);
   entry->dayMask = kEveryDay;
   queue->AddEvent(std::move(entry), true, false);
   EXPECT_FALSE(queue->Save());
-  EXPECT_EQ(ReadWholeFile(phone_.files(), kTimer), std::vector<uint8_t>(utf8.begin(), utf8.end()));
+  EXPECT_EQ(ReadWholeFile(phone_.files(), kScheduleFile),
+            std::vector<uint8_t>(utf8.begin(), utf8.end()));
 }
 
 TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {
@@ -259,7 +260,7 @@ TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {
   TestEvent* raw = event.get();
   EXPECT_EQ(queue->AddEvent(std::move(event), true, true), raw);
   EXPECT_EQ(queue->current(), raw);
-  EXPECT_FALSE(phone_.files().FileExists(kTimer));  // transient: not saved
+  EXPECT_FALSE(phone_.files().FileExists(kScheduleFile));  // transient: not saved
   EXPECT_TRUE(queue->workerRunning());
   phone_.clock().Advance(60 * 1000);
   ASSERT_TRUE(test::WaitUntil([&] { return queue->Events().empty(); }));
@@ -272,13 +273,13 @@ TEST_F(TimeEventQueueTest, ATransientEventRemovedAfterFiringIsDeleted) {
 
 TEST_F(TimeEventQueueTest, PersistentEventsAreSavedWhenAddedAndRemoved) {
   auto queue = MakeQueue();
-  auto entry = std::make_unique<ScheduleEntry>(&actions_, kFolder);
+  auto entry = std::make_unique<ScheduleEntry>(&actions_, test::kProgramFolder);
   entry->SetTime(7, 0);
   entry->dayMask = 62;
   entry->actionText = ActionTextFor(u"Work");
   TimeEvent* added = queue->AddEvent(std::move(entry), true, false);
   queue->AddEvent(std::make_unique<TestEvent>(At(23, 0), kFireNothing), false, true);
-  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kTimer),
+  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kScheduleFile),
             (std::vector<std::string>{"I0", "H1Profile:Work", "D7:0:62", "END"}));
   EXPECT_EQ(queue->current(), queue->Events()[0]);  // the transient one, due at 23:00 today
 
@@ -287,7 +288,7 @@ TEST_F(TimeEventQueueTest, PersistentEventsAreSavedWhenAddedAndRemoved) {
   EXPECT_EQ(queue->Events().size(), 1u);
   queue->AddEvent(std::move(kept), false, false);
   EXPECT_EQ(queue->RemoveEvent(queue->Events()[1], true), nullptr);
-  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kTimer), std::vector<std::string>{});
+  EXPECT_EQ(test::ReadUtf16File(phone_.files(), kScheduleFile), std::vector<std::string>{});
 }
 
 TEST_F(TimeEventQueueTest, LeftoverNotificationsOfAnEarlierRunAreCleared) {

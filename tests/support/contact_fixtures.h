@@ -10,11 +10,10 @@
 #include <utility>
 
 #include "platform/contact_store.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/test_device.h"
 
 namespace orvane::test {
-
-inline constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
 
 inline std::vector<uint8_t> HostFileBytes(const char* path) {
   std::ifstream in(path, std::ios::binary);

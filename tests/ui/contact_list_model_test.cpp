@@ -12,6 +12,7 @@
 #include "tests/support/forwarding_file_system.h"
 
 namespace orvane {
+
 struct GroupRule {};
 
 namespace {
@@ -47,7 +48,7 @@ class ContactListModelTest : public ::testing::Test {
   ContactListModelTest() { test::InstallPinyinTable(phone_); }
 
   std::unique_ptr<ContactListModel> Model(bool fullSpelling, uint32_t flags = kListGroupedContacts,
-                                          std::vector<ListedNumber> listed = {},
+                                          std::vector<NumberWithoutContact> listed = {},
                                           ListFilter filter = {}) {
     auto model =
         std::make_unique<ContactListModel>(&phone_.files(), kFolder, flags, fullSpelling, true);
@@ -285,7 +286,7 @@ TEST_F(ContactListModelTest, RowsFollowTheDisplayFlagsFiltersAndSimSetting) {
   directory_.Add(u"Bob", kContactSimEntry);
   directory_.Add(u"Carl", 0, {1}).group = &group;
   directory_.Add(u"Dora", 0, {0, 1});
-  const std::vector<ListedNumber> listed = {{u"Boss", u"13900000000"}};
+  const std::vector<NumberWithoutContact> listed = {{u"Boss", u"13900000000"}};
   struct Case {
     const char* what;
     uint32_t flags;

@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/device/screen/screen_test_support.h"
+
 namespace orvane::device {
 namespace {
-
-MenuItem Item(uint32_t command, std::u16string text) {
-  MenuItem item;
-  item.command = command;
-  item.text = std::move(text);
-  return item;
-}
 
 MenuItem Sub(MenuHandle submenu, std::u16string text) {
   MenuItem item;
@@ -28,9 +23,10 @@ MenuItem Separator() {
 class MenuStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    unavailable_ = store_.Create({Item(40500, u"Busy"), Item(40501, u"Not exist")});
-    tray_ = store_.Create(
-        {Item(40438, u"Expand"), Separator(), Sub(unavailable_, u"Mode"), Item(40006, u"Exit")});
+    unavailable_ =
+        store_.Create({test::MenuEntry(40500, u"Busy"), test::MenuEntry(40501, u"Not exist")});
+    tray_ = store_.Create({test::MenuEntry(40438, u"Expand"), Separator(),
+                           Sub(unavailable_, u"Mode"), test::MenuEntry(40006, u"Exit")});
   }
   const MenuItem& At(MenuHandle menu, size_t i) {
     items_ = *store_.Items(menu);
@@ -69,15 +65,15 @@ TEST_F(MenuStoreTest, ChangesByCommandReachSubMenus) {
 }
 
 TEST_F(MenuStoreTest, InsertAndRemoveByPosition) {
-  EXPECT_TRUE(store_.Insert(tray_, 0, Item(1, u"First")));
-  EXPECT_TRUE(store_.Insert(tray_, 99, Item(2, u"Last")));
+  EXPECT_TRUE(store_.Insert(tray_, 0, test::MenuEntry(1, u"First")));
+  EXPECT_TRUE(store_.Insert(tray_, 99, test::MenuEntry(2, u"Last")));
   EXPECT_EQ(store_.Items(tray_)->size(), 6u);
   EXPECT_EQ(At(tray_, 0).command, 1u);
   EXPECT_EQ(At(tray_, 5).command, 2u);
   EXPECT_TRUE(store_.Remove(tray_, 0));
   EXPECT_FALSE(store_.Remove(tray_, 5));
   EXPECT_EQ(At(tray_, 0).command, 40438u);
-  EXPECT_FALSE(store_.Insert(0x9999, 0, Item(1, u"x")));
+  EXPECT_FALSE(store_.Insert(0x9999, 0, test::MenuEntry(1, u"x")));
 }
 
 TEST_F(MenuStoreTest, DestroyTakesTheSubMenusAndHandlesAreNotReused) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/device/screen/screen_test_support.h"
+
 #include <QTimer>
 #include <atomic>
 #include <thread>
@@ -16,7 +18,6 @@ namespace {
 using test::LivePhone;
 using test::WaitUntil;
 
-constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kTrayMessage = 1274;
 
 Bitmap Filled(int size, uint32_t argb) {
@@ -24,14 +25,6 @@ Bitmap Filled(int size, uint32_t argb) {
   b.width = b.height = size;
   b.pixels.assign(static_cast<size_t>(size * size), argb);
   return b;
-}
-
-MenuItem Item(uint32_t command, std::u16string text, bool grayed = false) {
-  MenuItem item;
-  item.command = command;
-  item.text = std::move(text);
-  item.grayed = grayed;
-  return item;
 }
 
 // The bounding box of the pixels of one colour inside a rectangle.
@@ -73,11 +66,11 @@ TEST_P(ScreenSizes, TaskBarRunsAcrossTheTopAboveEveryWindow) {
   EXPECT_EQ(p.app().WorkArea(), (Rect{0, bar, p.Width(), p.Height()}));
   EXPECT_EQ(p.app().PixelsPerInch(), GetParam().width == 240 ? 96 : 192);
 
-  p.Window(u"Red", Rect::FromSize(0, 0, p.Width(), p.Height()), kRed);
+  p.Window(u"Red", Rect::FromSize(0, 0, p.Width(), p.Height()), test::kRed);
   const Bitmap rows = p.app().GrabScreen(Rect::FromSize(0, bar - 1, p.Width(), 2));
   for (int x = 0; x < p.Width(); ++x) {
-    ASSERT_NE(rows.At(x, 0) & 0xFFFFFF, kRed) << "the bar's last row, x " << x;
-    ASSERT_EQ(rows.At(x, 1) & 0xFFFFFF, kRed) << "the first row below the bar, x " << x;
+    ASSERT_NE(rows.At(x, 0) & 0xFFFFFF, test::kRed) << "the bar's last row, x " << x;
+    ASSERT_EQ(rows.At(x, 1) & 0xFFFFFF, test::kRed) << "the first row below the bar, x " << x;
   }
   EXPECT_EQ(p.app().GetWindow(p.phone().HomeWindow(), WindowRelation::Next), kNoWindow)
       << "the home screen lies at the bottom";
@@ -132,7 +125,7 @@ TEST(TrayTest, TapAndDoubleTapReachTheOwner) {
   ASSERT_EQ(p.shell().TrayIcons().size(), 1u);
 
   p.manager().ProcessPending();
-  const std::optional<Rect> drawn = FindColour(p, Rect::FromSize(0, 0, p.Width(), 26), kRed);
+  const std::optional<Rect> drawn = FindColour(p, Rect::FromSize(0, 0, p.Width(), 26), test::kRed);
   ASSERT_TRUE(drawn);
   EXPECT_EQ(drawn->Width(), 16);
   EXPECT_EQ(drawn->Height(), 16);
@@ -151,7 +144,7 @@ TEST(TrayTest, TapAndDoubleTapReachTheOwner) {
   icon.image = Filled(16, 0xFF0000FF);
   EXPECT_TRUE(p.shell().ModifyTrayIcon(icon));
   p.manager().ProcessPending();
-  EXPECT_FALSE(FindColour(p, Rect::FromSize(0, 0, p.Width(), 26), kRed));
+  EXPECT_FALSE(FindColour(p, Rect::FromSize(0, 0, p.Width(), 26), test::kRed));
   EXPECT_TRUE(FindColour(p, Rect::FromSize(0, 0, p.Width(), 26), 0x0000FF));
   p.app().DestroyWindow(owner);
   EXPECT_TRUE(p.shell().TrayIcons().empty()) << "icons go with their window";
@@ -163,14 +156,15 @@ class PopupMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     owner_ = p_.Window(u"Ringlyn", p_.app().WorkArea());
-    mode_ = p_.shell().CreateMenu({Item(40500, u"Busy"), Item(40501, u"Not exist")});
+    mode_ = p_.shell().CreateMenu(
+        {test::MenuEntry(40500, u"Busy"), test::MenuEntry(40501, u"Not exist")});
     MenuItem separator;
     separator.separator = true;
     MenuItem mode;
     mode.text = u"Mode";
     mode.submenu = mode_;
-    menu_ = p_.shell().CreateMenu(
-        {Item(40438, u"Expand"), separator, mode, Item(40006, u"Exit", true)});
+    menu_ = p_.shell().CreateMenu({test::MenuEntry(40438, u"Expand"), separator, mode,
+                                   test::MenuEntry(40006, u"Exit", true)});
   }
   // The pop-up window at the top of the screen.
   WindowHandle Popup() { return p_.app().FindWindow(kPopupMenuClass, std::nullopt); }
@@ -291,7 +285,8 @@ TEST_F(PopupMenuTest, AlignmentFlagsPlaceTheMenuAndItStaysOnTheScreen) {
 TEST(MenuBarTest, SoftKeysPressCommandsAndOpenMenus) {
   LivePhone p;
   const WindowHandle owner = p.Window(u"Dialog", p.app().WorkArea());
-  const MenuHandle popup = p.shell().CreateMenu({Item(101, u"One"), Item(102, u"Two")});
+  const MenuHandle popup =
+      p.shell().CreateMenu({test::MenuEntry(101, u"One"), test::MenuEntry(102, u"Two")});
   const WindowHandle bar =
       p.shell().CreateMenuBar(owner, {u"Done", 1, 0, true}, {u"Menu", 0, popup, true});
   ASSERT_NE(bar, kNoWindow);
@@ -367,7 +362,7 @@ TEST(MenuBarTest, TakenOverKeysReachTheOwnerAsHotKeys) {
 TEST(FullScreenTest, AcceptedOnlyForTheVisibleForegroundWindow) {
   LivePhone p;
   const WindowHandle a = p.Window(u"A", p.app().WorkArea());
-  const WindowHandle b = p.Window(u"B", Rect::FromSize(0, 0, 240, 320), kRed);
+  const WindowHandle b = p.Window(u"B", Rect::FromSize(0, 0, 240, 320), test::kRed);
   const WindowHandle taskBar = p.shell().TaskBarWindow();
   const uint32_t hideAll =
       kFullScreenHideTaskBar | kFullScreenHideSipButton | kFullScreenHideStartIcon;
@@ -396,7 +391,7 @@ TEST(FullScreenTest, AcceptedOnlyForTheVisibleForegroundWindow) {
   }
   p.app().Show(b, wm::kShow);
   EXPECT_TRUE(p.shell().FullScreen(b, kFullScreenHideTaskBar));
-  EXPECT_EQ(p.PixelAt(120, 5), kRed) << "the window shows where the task bar was";
+  EXPECT_EQ(p.PixelAt(120, 5), test::kRed) << "the window shows where the task bar was";
   EXPECT_EQ(p.app().WorkArea().top, 26) << "the work area stays";
 }
 

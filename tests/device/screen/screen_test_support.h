@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/imaging.h"
+#include "platform/shell_ui.h"
 #include "platform/window_system.h"
 
 namespace orvane::test {
@@ -39,6 +40,17 @@ class MessageLog {
   mutable std::mutex mutex_;
   std::vector<Message> messages_;
 };
+
+inline constexpr uint32_t kRed = 0xFF0000;
+
+// A menu item that sends command when chosen.
+inline MenuItem MenuEntry(uint32_t command, std::u16string text, bool grayed = false) {
+  MenuItem item;
+  item.command = command;
+  item.text = std::move(text);
+  item.grayed = grayed;
+  return item;
+}
 
 // A widget filled with one colour.
 QWidget* ColourWidget(uint32_t rgb);

@@ -15,7 +15,6 @@ namespace {
 using test::MessageLog;
 using test::WaitUntil;
 
-constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlue = 0x0000FF;
 constexpr uint32_t kGrey = 0x808080;
 
@@ -132,7 +131,7 @@ TEST_F(WindowManagerTest, CloseDestroysThroughTheDefaultProcedure) {
 }
 
 TEST_F(WindowManagerTest, AWidgetDeletedByItsProgramTakesItsWindowAlong) {
-  QWidget* widget = test::ColourWidget(kRed);
+  QWidget* widget = test::ColourWidget(test::kRed);
   const WindowHandle w = TopLevel(u"Gone", kFull, 0, kNoWindow, widget);
   const WindowHandle c = Child(w, Rect::FromSize(0, 0, 4, 4));
   delete widget;
@@ -227,15 +226,15 @@ TEST_F(WindowManagerTest, ShowCommandsOfThePhone) {
 
 TEST_F(WindowManagerTest, HiddenParentsHideTheirChildrenOnTheScreen) {
   const WindowHandle p = TopLevel(u"P", kFull, 0, kNoWindow, test::ColourWidget(kBlue));
-  const WindowHandle c = Child(p, Rect::FromSize(10, 10, 50, 50), test::ColourWidget(kRed));
-  EXPECT_EQ(PixelAt(30, 56), kRed);
+  const WindowHandle c = Child(p, Rect::FromSize(10, 10, 50, 50), test::ColourWidget(test::kRed));
+  EXPECT_EQ(PixelAt(30, 56), test::kRed);
   app_->Show(p, wm::kHide);
   EXPECT_FALSE(app_->IsVisible(c));
   EXPECT_TRUE(app_->Style(c) & wm::kStyleVisible);
   EXPECT_EQ(PixelAt(30, 56), kGrey);
   app_->Show(p, wm::kShow);
   EXPECT_TRUE(app_->IsVisible(c));
-  EXPECT_EQ(PixelAt(30, 56), kRed);
+  EXPECT_EQ(PixelAt(30, 56), test::kRed);
   app_->SetStyle(c, app_->Style(c) & ~wm::kStyleVisible);
   EXPECT_FALSE(app_->IsVisible(c));
   EXPECT_EQ(PixelAt(30, 56), kBlue);
@@ -304,18 +303,18 @@ TEST_F(WindowManagerTest, SetPositionMovesSizesAndTellsTheWindow) {
 }
 
 TEST_F(WindowManagerTest, ZOrderShowsOnTheScreen) {
-  const WindowHandle red =
-      TopLevel(u"Red", Rect::FromSize(0, 0, 100, 100), 0, kNoWindow, test::ColourWidget(kRed));
+  const WindowHandle red = TopLevel(u"Red", Rect::FromSize(0, 0, 100, 100), 0, kNoWindow,
+                                    test::ColourWidget(test::kRed));
   const WindowHandle blue =
       TopLevel(u"Blue", Rect::FromSize(50, 50, 100, 100), 0, kNoWindow, test::ColourWidget(kBlue));
   EXPECT_EQ(PixelAt(75, 75), kBlue);
   app_->SetPosition(red, InsertAfter::Top, {}, wm::kNoMove | wm::kNoSize | wm::kNoActivate);
-  EXPECT_EQ(PixelAt(75, 75), kRed);
+  EXPECT_EQ(PixelAt(75, 75), test::kRed);
   app_->SetPosition(red, InsertAfter::Bottom, {}, wm::kNoMove | wm::kNoSize);
   EXPECT_EQ(PixelAt(75, 75), kBlue);
   app_->SetPosition(red, InsertAfter::TopMost, {}, wm::kNoMove | wm::kNoSize | wm::kNoActivate);
   app_->SetForeground(blue);
-  EXPECT_EQ(PixelAt(75, 75), kRed) << "a top-most window stays above the foreground one";
+  EXPECT_EQ(PixelAt(75, 75), test::kRed) << "a top-most window stays above the foreground one";
   EXPECT_TRUE(app_->SetPositionBelow(red, blue, {}, wm::kNoMove | wm::kNoSize));
   EXPECT_FALSE(app_->ExStyle(red) & wm::kExStyleTopMost);
   EXPECT_EQ(PixelAt(75, 75), kBlue);
@@ -327,13 +326,13 @@ TEST_F(WindowManagerTest, ZOrderShowsOnTheScreen) {
 TEST_F(WindowManagerTest, RegionsShowOnlyTheirPixelsAndTakeOnlyTheirTaps) {
   const WindowHandle under = TopLevel(u"Under", Rect::FromSize(0, 0, 240, 320),
                                       wm::kExStyleNoActivate, kNoWindow, test::ColourWidget(kBlue));
-  const WindowHandle w =
-      TopLevel(u"Shaped", Rect::FromSize(20, 40, 100, 100), 0, kNoWindow, test::ColourWidget(kRed));
+  const WindowHandle w = TopLevel(u"Shaped", Rect::FromSize(20, 40, 100, 100), 0, kNoWindow,
+                                  test::ColourWidget(test::kRed));
   const Region region = {Rect::FromSize(0, 0, 10, 10), Rect::FromSize(50, 50, 20, 20)};
   EXPECT_TRUE(app_->SetRegion(w, region, true));
   EXPECT_EQ(app_->GetRegion(w), region);
-  EXPECT_EQ(PixelAt(25, 45), kRed);
-  EXPECT_EQ(PixelAt(75, 95), kRed);
+  EXPECT_EQ(PixelAt(25, 45), test::kRed);
+  EXPECT_EQ(PixelAt(75, 95), test::kRed);
   EXPECT_EQ(PixelAt(45, 65), kBlue);
   log_.Clear();
   EXPECT_TRUE(manager_->Tap({45, 65}));
@@ -348,12 +347,12 @@ TEST_F(WindowManagerTest, RegionsShowOnlyTheirPixelsAndTakeOnlyTheirTaps) {
   EXPECT_EQ(PixelAt(75, 95), kBlue) << "an empty region shows nothing";
   app_->SetRegion(w, std::nullopt, true);
   EXPECT_FALSE(app_->GetRegion(w));
-  EXPECT_EQ(PixelAt(45, 65), kRed);
+  EXPECT_EQ(PixelAt(45, 65), test::kRed);
 }
 
 TEST_F(WindowManagerTest, TapsActivateTheirWindowAndArriveInClientPixels) {
   const WindowHandle a =
-      TopLevel(u"A", Rect::FromSize(0, 26, 120, 120), 0, kNoWindow, test::ColourWidget(kRed));
+      TopLevel(u"A", Rect::FromSize(0, 26, 120, 120), 0, kNoWindow, test::ColourWidget(test::kRed));
   const WindowHandle b =
       TopLevel(u"B", Rect::FromSize(130, 26, 100, 100), 0, kNoWindow, test::ColourWidget(kBlue));
   const WindowHandle c = Child(a, Rect::FromSize(10, 10, 40, 40), test::ColourWidget(kBlue));
@@ -378,17 +377,17 @@ TEST_F(WindowManagerTest, TapsActivateTheirWindowAndArriveInClientPixels) {
 }
 
 TEST_F(WindowManagerTest, GrabScreenIsClippedToTheScreen) {
-  TopLevel(u"Red", Rect::FromSize(200, 300, 40, 20), 0, kNoWindow, test::ColourWidget(kRed));
+  TopLevel(u"Red", Rect::FromSize(200, 300, 40, 20), 0, kNoWindow, test::ColourWidget(test::kRed));
   const Bitmap corner = app_->GrabScreen(Rect::FromSize(220, 310, 100, 100));
   ASSERT_EQ(corner.width, 20);
   ASSERT_EQ(corner.height, 10);
-  EXPECT_EQ(corner.At(19, 9) & 0xFFFFFF, kRed);
+  EXPECT_EQ(corner.At(19, 9) & 0xFFFFFF, test::kRed);
   EXPECT_EQ(app_->GrabScreen(Rect::FromSize(300, 0, 10, 10)).width, 0);
   EXPECT_EQ(app_->GrabScreen(Rect{}).pixels.size(), 0u);
 }
 
 TEST_F(WindowManagerTest, GrabScreenFromAnotherThreadWaitsForTheUiThread) {
-  TopLevel(u"Red", Rect::FromSize(0, 0, 240, 320), 0, kNoWindow, test::ColourWidget(kRed));
+  TopLevel(u"Red", Rect::FromSize(0, 0, 240, 320), 0, kNoWindow, test::ColourWidget(test::kRed));
   std::atomic<bool> done{false};
   Bitmap grabbed;
   std::thread worker([&] {
@@ -399,7 +398,7 @@ TEST_F(WindowManagerTest, GrabScreenFromAnotherThreadWaitsForTheUiThread) {
   worker.join();
   ASSERT_EQ(grabbed.width, 4);
   ASSERT_EQ(grabbed.height, 3);
-  EXPECT_EQ(grabbed.At(3, 2) & 0xFFFFFF, kRed);
+  EXPECT_EQ(grabbed.At(3, 2) & 0xFFFFFF, test::kRed);
 }
 
 // --- Modal windows
