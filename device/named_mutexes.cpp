@@ -12,6 +12,28 @@
 namespace orvane::device {
 namespace fs = std::filesystem;
 
+// Not file-local: NamedMutexes::Shared holds two of them.
+namespace named_mutex_files {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace named_mutex_files
+
+using named_mutex_files::FileDescriptor;
+
 namespace {
 
 // A file name for any name: the name's UTF-8 bytes in hex, so that no name
@@ -29,21 +51,6 @@ std::string FileStem(std::u16string_view name) {
 int OpenLockFile(const fs::path& path) {
   return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 bool Flock(int fd, int operation) {
   for (;;) {
