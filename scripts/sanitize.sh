@@ -13,15 +13,21 @@ export ASAN_OPTIONS="detect_leaks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
-# Each entry: build name, sanitizers, labels of tests left out. build-only
-# tests check the compiler's view of the headers; in single-thread programs
-# ThreadSanitizer has nothing to check.
-for build in tsan:thread:build-only,single-thread asan:address,undefined:build-only; do
-  IFS=: read -r name sanitizers skipped <<<"$build"
+# Each run: build name, sanitizers, optimisation, labels of tests left out.
+# ThreadSanitizer is made for -O1; AddressSanitizer with UBSan compiles two
+# and a half times faster at -O0, and at -O0 nothing it checks is optimised
+# away. build-only tests check the compiler's view of the headers; in
+# single-thread programs ThreadSanitizer has nothing to check.
+runs=(
+  "tsan thread -O1 build-only,single-thread"
+  "asan address,undefined -O0 build-only"
+)
+for run in "${runs[@]}"; do
+  read -r name sanitizers optimisation skipped <<<"$run"
   dir="build-$name"
-  # -O1 is what the sanitizers are made for, and it builds faster; no benchmarks.
+  # No benchmarks in these builds.
   ORVANE_BUILD_DIR="$dir" ./scripts/build.sh -DORVANE_SANITIZE="$sanitizers" \
-    -DORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DORVANE_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimisation -g1 -DNDEBUG"
   ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 900 \
     --label-exclude "^($(tr , '|' <<<"$skipped"))\$"
 done
