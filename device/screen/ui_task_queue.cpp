@@ -18,11 +18,7 @@ const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 class UiTaskQueue::Waker : public QObject {
  public:
   explicit Waker(UiTaskQueue& queue) : queue_(queue) {}
-  bool event(QEvent* event) override {
-    if (event->type() != kWakeEvent) return QObject::event(event);
-    queue_.Drain();
-    return true;
-  }
+  bool event(QEvent* event) override;
 
  private:
   UiTaskQueue& queue_;
@@ -54,6 +50,16 @@ struct UiTaskQueue::Shared {
     QCoreApplication::postEvent(waker, new QEvent(kWakeEvent));
   }
 };
+
+bool UiTaskQueue::Waker::event(QEvent* event) {
+  // A wake event is made and posted under the queue's lock. Qt hands it over
+  // with locks of its own libraries, which ThreadSanitizer cannot see, so the
+  // lock is taken once before the event is read: that hand-over it sees.
+  { std::lock_guard lock(queue_.shared_->mutex); }
+  if (event->type() != kWakeEvent) return QObject::event(event);
+  queue_.Drain();
+  return true;
+}
 
 UiTaskQueue::UiTaskQueue(IdleCallback idle)
     : uiThread_(std::this_thread::get_id()),
