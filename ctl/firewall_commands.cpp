@@ -36,10 +36,10 @@ const char* KindText(int kind) {
   return "?";
 }
 
-// Loads the rules in force as the program does; the text of the "file:"
-// line, or nullopt after saying on err why the rules cannot be used.
-std::optional<std::string> LoadRulesInForce(cli::CommandContext& context, RuleStore& store,
-                                            const AppSettings& settings) {
+}  // namespace
+
+std::optional<RulesRead> ReadRulesInForce(cli::CommandContext& context, RuleStore& store,
+                                          const AppSettings& settings) {
   const RulesInForce read =
       orvane::LoadRulesInForce(store, settings.programFolder(), settings.CurrentProfile);
   std::string line = ToUtf8(read.path);
@@ -65,10 +65,8 @@ std::optional<std::string> LoadRulesInForce(cli::CommandContext& context, RuleSt
       context.Fail("out of memory while reading " + ToUtf8(read.path));
       return std::nullopt;
   }
-  return line;
+  return RulesRead{read.path, line};
 }
-
-}  // namespace
 
 int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   SetLanguage(Language::English);  // the listing is in English
@@ -82,9 +80,9 @@ int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& a
   RuleStore store(*platform.files);
   std::string file;
   if (args.empty()) {
-    const auto line = LoadRulesInForce(context, store, settings);
-    if (!line) return 1;
-    file = *line;
+    const auto read = ReadRulesInForce(context, store, settings);
+    if (!read) return 1;
+    file = read->line;
   } else {
     const std::u16string path = DevicePath(args[0], settings.programFolder());
     switch (store.LoadRules(path)) {
@@ -114,7 +112,7 @@ int ClassifyCommand(cli::CommandContext& context, const std::vector<std::string>
   const Platform platform = device->platform();
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   RuleStore store(*platform.files);
-  if (!LoadRulesInForce(context, store, settings)) return 1;
+  if (!ReadRulesInForce(context, store, settings)) return 1;
   // The phone's contacts, linked to the store's groups and ring tones as the
   // program links them.
   std::unique_ptr<ContactCache> contacts = LoadDeviceContacts(platform, settings);

@@ -32,6 +32,10 @@ const orvane::cli::Command kCommands[] = {
      "the calls the program saw, newest first, with the rule that decided each (--phone: the "
      "phone's own call log)",
      orvane::ctl::HistoryCommand},
+    {"blacklist", "add NUMBER [NAME] | remove NUMBER | reply [TEXT]",
+     "put a number on the blacklist of the rules in force, take it off, or set (without TEXT: "
+     "remove) the SMS reply its callers get; only while orvane is not running",
+     orvane::ctl::BlacklistCommand},
 };
 
 }  // namespace

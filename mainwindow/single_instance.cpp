@@ -1,5 +1,6 @@
 #include "mainwindow/single_instance.h"
 
+#include "app/program_mutex.h"
 #include "base/log.h"
 #include "mainwindow/main_window_ids.h"
 
@@ -10,7 +11,7 @@ Handshake SingleInstanceHandshake(EventService& events, const PostToMainWindow& 
   Handshake out;
   for (int attempt = 0; attempt < 5; ++attempt) {
     bool existed = false;
-    auto mutex = events.CreateMutex(kMainWindowClass, &existed);
+    auto mutex = events.CreateMutex(kProgramMutexName, &existed);
     if (!mutex) return out;
     if (!existed) {
       out.result = HandshakeResult::First;

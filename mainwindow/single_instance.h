@@ -1,6 +1,6 @@
-// One program per phone: the first start holds the named mutex "Ringlyn";
-// a later start finds the running program's window (class "Ringlyn") and
-// hands it its view request instead of starting again.
+// One program per phone: the first start holds the named mutex "Ringlyn"
+// (kProgramMutexName); a later start finds the running program's window
+// (class "Ringlyn") and hands it its view request instead of starting again.
 #pragma once
 
 #include <functional>

@@ -126,7 +126,8 @@ int ContactsCommand(cli::CommandContext& context, const std::vector<std::string>
   const std::string& verb = args[0];
   const bool fits = (verb == "list" && args.size() == 1) ||
                     ((verb == "import" || verb == "delete") && args.size() == 2) ||
-                    (verb == "add" && args.size() >= 2);
+                    // A first word like "--help" is an option, never a name.
+                    (verb == "add" && args.size() >= 2 && !args[1].starts_with("--"));
   if (!fits) return context.Usage(kContactsUsage);
   device::Device* device = context.OpenDevice();
   if (!device) return 1;

@@ -47,6 +47,8 @@ TEST_F(ContactProgramsTest, ContactsAndSimEntriesAreAddedAndDeleted) {
       {{"contacts", "import", "/no/such/file.vcf"}, 1, "cannot read"},
       {{"contacts", "add", "X", "--fax", "1"}, 2, "usage"},
       {{"contacts", "add", "X", "--mobile"}, 2, "usage"},
+      {{"contacts", "add", "--help"}, 2, "usage"},
+      {{"contacts", "add", "--mobile", "123"}, 2, "usage"},
       {{"contacts", "add", "X", "--photo", "/no/such.jpg"}, 1, "cannot read the photo"},
       {{"contacts"}, 2, "usage"},
       {{"sim", "delete", "9"}, 1, "no entry"},
