@@ -49,6 +49,11 @@ int64_t IntegerOf(std::span<const RecordProperty> properties, PropertyId id) {
 CallLogAccess::CallLogAccess(const Platform& platform, std::u16string programFolder)
     : platform_(platform), programFolder_(std::move(programFolder)) {}
 
+bool CallLogAccess::PhoneLogMissing() const {
+  const auto volume = MountPhoneLogVolume(platform_);
+  return volume && !volume->FindDatabase(kPhoneCallLogName);
+}
+
 CallLogAccess::~CallLogAccess() {
   Close();
 }

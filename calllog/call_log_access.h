@@ -45,6 +45,9 @@ class CallLogAccess {
   // record is not there.
   std::optional<std::u16string> ReadNumber(RecordId id, int source);
   void Close();
+  // True when the phone's volume is there but holds no call log yet (the
+  // phone writes it at its first call).
+  bool PhoneLogMissing() const;
 
   // Opens the phone's call log for watching: notifications of every
   // created, changed or deleted record reach target tagged with parameter.

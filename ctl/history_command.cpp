@@ -59,9 +59,11 @@ int HistoryCommand(cli::CommandContext& context, const std::vector<std::string>&
   const AppSettings settings(platform, AppSettings::ReadOnly{});
   CallLogAccess access(platform, settings.programFolder());
   std::vector<CallEntry> entries;
-  // No history file yet: the program has seen no call.
-  const bool noHistory = source == kOwnHistory &&
-                         !platform.files->FileExists(settings.programFolder() + kHistoryVolumeName);
+  // No history file or call log yet: the program or the phone has seen no call.
+  const bool noHistory =
+      source == kOwnHistory
+          ? !platform.files->FileExists(settings.programFolder() + kHistoryVolumeName)
+          : access.PhoneLogMissing();
   if (!noHistory && access.ReadAllEntries(source, &entries) < 0) {
     return context.Fail(source == kOwnHistory ? "the program's history cannot be read"
                                               : "the phone's call log cannot be read");

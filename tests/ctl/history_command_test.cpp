@@ -14,6 +14,10 @@ using HistoryCommandTest = test::ProgramsFixture;
 TEST_F(HistoryCommandTest, ListsTheHistoryNewestFirstWithTheReasons) {
   auto phone = CreateAndOpenPhone();
   ASSERT_EQ(Ctl({"history"}).out, "no calls in the program's history\n");
+  // A phone that never had a call has no call log yet: nothing to list, no error.
+  const auto phoneLog = Ctl({"history", "--phone"});
+  EXPECT_EQ(phoneLog.exitCode, 0) << phoneLog.err;
+  EXPECT_EQ(phoneLog.out, "no calls in the phone's call log\n");
   {
     ASSERT_TRUE(CreateDirectories(phone->files(), u"\\Program Files\\Orvane"));
     CallLogAccess history(phone->platform(), u"\\Program Files\\Orvane\\");
