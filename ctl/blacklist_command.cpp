@@ -8,7 +8,6 @@
 
 #include "app/program_mutex.h"
 #include "base/text.h"
-#include "callerid/number_rules.h"
 #include "cli/cli.h"
 #include "ctl/ctl_commands.h"
 #include "firewall/rule_store.h"
@@ -19,13 +18,6 @@ namespace {
 
 constexpr char kBlacklistUsage[] =
     "orvanectl blacklist add NUMBER [NAME] | remove NUMBER | reply [TEXT]  (no TEXT: no reply)";
-
-// The cleaned form the blacklist keeps; empty when nothing of a number is left.
-std::u16string ListedForm(const std::string& number) {
-  std::u16string cleaned = FieldText(ToU16(number));
-  CleanNumber(&cleaned);
-  return cleaned;
-}
 
 struct BlacklistEdit {
   std::string verb;
@@ -50,7 +42,7 @@ std::optional<std::string> Apply(cli::CommandContext& context, GroupRule& blackl
     }
     return "callers on the blacklist get the SMS reply \"" + edit.args[0] + "\"";
   }
-  const std::u16string number = ListedForm(edit.args[0]);
+  const std::u16string number = GroupRule::ListedForm(ToU16(edit.args[0]));
   if (number.empty()) {
     context.Fail("\"" + edit.args[0] + "\" holds no number");
     return std::nullopt;

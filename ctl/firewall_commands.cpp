@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include "app/contact_loading.h"
 #include "base/text.h"
@@ -65,7 +66,7 @@ std::optional<RulesRead> ReadRulesInForce(cli::CommandContext& context, RuleStor
       context.Fail("out of memory while reading " + ToUtf8(read.path));
       return std::nullopt;
   }
-  return RulesRead{read.path, line};
+  return RulesRead{read.path, std::move(line)};
 }
 
 int RulesCommand(cli::CommandContext& context, const std::vector<std::string>& args) {

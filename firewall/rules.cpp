@@ -28,10 +28,14 @@ bool GroupRule::AddMember(int32_t id, std::u16string_view name) {
   return true;
 }
 
-void GroupRule::AddNumber(std::u16string_view name, std::u16string_view number) {
+std::u16string GroupRule::ListedForm(std::u16string_view number) {
   std::u16string cleaned = FieldText(number);
   CleanNumber(&cleaned);
-  numbers.push_back(ListedNumber{FieldText(name), std::move(cleaned)});
+  return cleaned;
+}
+
+void GroupRule::AddNumber(std::u16string_view name, std::u16string_view number) {
+  numbers.push_back(ListedNumber{FieldText(name), ListedForm(number)});
 }
 
 bool GroupRule::RemoveMember(size_t index) {

@@ -76,8 +76,11 @@ struct GroupRule : Rule {
   // Appends a member; ids of 0 are refused (no contact has it). The name is
   // cut at "|" and line breaks, which the file cannot hold.
   bool AddMember(int32_t id, std::u16string_view name);
-  // Appends a number, cleaned; its name is cut like a member's.
+  // Appends a number in its listed form; its name is cut like a member's.
   void AddNumber(std::u16string_view name, std::u16string_view number);
+  // A number as the list keeps it: cut like a name, then cleaned; empty
+  // when nothing of it is left.
+  static std::u16string ListedForm(std::u16string_view number);
   bool RemoveMember(size_t index);
   bool RemoveNumber(size_t index);
   // Moves an entry one place up (towards the front) or down.
