@@ -170,7 +170,6 @@ QJsonObject LivePhone::Status() {
 
 QJsonObject LivePhone::Windows() {
   WindowManager& manager = screen_->windowManager();
-  manager.ProcessPending();
   QJsonArray windows;
   for (const WindowInfo& info : manager.ListWindows()) {
     QJsonObject window;
@@ -193,15 +192,30 @@ QJsonObject LivePhone::Windows() {
   return ControlOk({{"windows", windows}});
 }
 
+QJsonObject LivePhone::Screenshot() {
+  const QImage image = screen_->Screenshot();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (image.isNull() || !image.save(&buffer, "PNG")) {
+    return ControlError("the screen cannot be copied");
+  }
+  return ControlOk({{"png", QString::fromLatin1(png.toBase64())}});
+}
+
 void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply reply) {
   const std::string command = request.value("command").toString().toStdString();
   Network& network = services_->network();
   WindowManager& manager = screen_->windowManager();
-  const auto press = [&manager](uint8_t vk) {
-    manager.ProcessPending();  // the phone's programs have seen what happened before the key
-    manager.KeyEvent(vk, 0);
-    manager.KeyEvent(vk, wm::kKeyEventKeyUp);
-    manager.ProcessPending();
+  // Input is queued like the user's own and answered once the phone has
+  // taken it: a key that opens a menu or a modal window is answered while
+  // that is up. Nothing here runs the input itself, so no nested event loop
+  // ever runs inside the socket's handler.
+  const auto afterInput = [this, &manager](ControlServer::Reply reply,
+                                           std::function<QJsonObject()> make) {
+    manager.AfterQueuedInput([this, reply = std::move(reply), make = std::move(make)]() mutable {
+      AnswerAfterFlush(std::move(reply), std::move(make));
+    });
   };
 
   if (command == "ping") {
@@ -244,8 +258,8 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
       reply(ControlError(answer ? "no call is ringing" : "no call is in progress"));
       return;
     }
-    press(answer ? wm::kVkTalk : wm::kVkEnd);
-    AnswerAfterFlush(std::move(reply), [this, call, answer] {
+    manager.QueueKey(answer ? wm::kVkTalk : wm::kVkEnd);
+    afterInput(std::move(reply), [this, call, answer] {
       const auto snap = services_->network().FindCall(call);
       const bool done = snap && (answer ? snap->phase() == CallPhase::Connected : snap->ended());
       if (!done) {
@@ -279,8 +293,8 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
       reply(ControlError("no such key: " + request.value("key").toString().toStdString()));
       return;
     }
-    press(*vk);
-    AnswerAfterFlush(std::move(reply), [] { return ControlOk(); });
+    manager.QueueKey(*vk);
+    afterInput(std::move(reply), [] { return ControlOk(); });
   } else if (command == "tap") {
     const double x = request.value("x").toDouble(-1), y = request.value("y").toDouble(-1);
     if (x < 0 || y < 0 || x >= manager.ScreenWidth() || y >= manager.ScreenHeight()) {
@@ -289,9 +303,8 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
                          std::to_string(manager.ScreenHeight()) + ")"));
       return;
     }
-    manager.Tap({static_cast<int32_t>(x), static_cast<int32_t>(y)});
-    manager.ProcessPending();
-    AnswerAfterFlush(std::move(reply), [] { return ControlOk(); });
+    manager.QueueTap({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+    afterInput(std::move(reply), [] { return ControlOk(); });
   } else if (command == "forwarding") {
     const std::u16string number = request.value("number").toString().toStdU16String();
     if (!network.SetBusyForwarding(number)) {
@@ -304,16 +317,7 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
   } else if (command == "windows") {
     reply(Windows());
   } else if (command == "screenshot") {
-    manager.ProcessPending();
-    const QImage image = screen_->Screenshot();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG")) {
-      reply(ControlError("the screen cannot be copied"));
-      return;
-    }
-    reply(ControlOk({{"png", QString::fromLatin1(png.toBase64())}}));
+    manager.AfterQueuedInput([this, reply] { reply(Screenshot()); });
   } else if (command == "post") {
     const std::u16string cls = request.value("class").toString().toStdU16String();
     const double message = request.value("message").toDouble(-1);

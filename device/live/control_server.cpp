@@ -108,6 +108,9 @@ void ControlServer::OnReadable(QLocalSocket* socket) {
         if (self && target) self->Answer(target, reply);
       });
     });
+    // A handler only queues work, but a client that went away meanwhile is
+    // never touched again.
+    if (!self || !target) return;
   }
   if (!socket->property(kBusyProperty).toBool() &&
       static_cast<size_t>(socket->bytesAvailable()) > kMaxControlLineBytes) {

@@ -84,6 +84,7 @@ class LivePhone {
   // The control commands.
   QJsonObject Status();
   QJsonObject Windows();
+  QJsonObject Screenshot();
 
   Device& device_;
   HostProgramLauncher hostPrograms_;

@@ -164,15 +164,26 @@ Bitmap WidgetMirror::Grab(const Rect& rect) const {
 }
 
 bool WidgetMirror::Tap(Point at) const {
+  const PressedPoint pressed = Press(at);
+  if (!pressed.target) return false;
+  Release(pressed);
+  return true;
+}
+
+WidgetMirror::PressedPoint WidgetMirror::Press(Point at) const {
   const QPoint point(at.x, at.y);
-  if (!screen_->rect().contains(point)) return false;
+  if (!screen_->rect().contains(point)) return {};
   QWidget* target = screen_->childAt(point);
   if (!target) target = screen_;
-  QPointer<QWidget> guard = target;
-  const QPointF local = target->mapFrom(screen_, point);
-  SendMouse(target, QEvent::MouseButtonPress, local, Qt::LeftButton);
-  if (guard) SendMouse(target, QEvent::MouseButtonRelease, local, Qt::NoButton);
-  return true;
+  PressedPoint pressed{target, target->mapFrom(screen_, point)};
+  SendMouse(target, QEvent::MouseButtonPress, pressed.local, Qt::LeftButton);
+  return pressed;
+}
+
+void WidgetMirror::Release(const PressedPoint& pressed) {
+  if (pressed.target) {
+    SendMouse(pressed.target, QEvent::MouseButtonRelease, pressed.local, Qt::NoButton);
+  }
 }
 
 }  // namespace orvane::device

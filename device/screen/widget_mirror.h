@@ -4,6 +4,7 @@
 // state, region and stacking order. UI thread only.
 #pragma once
 
+#include <QPointF>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -63,6 +64,14 @@ class WidgetMirror {
   // A tap of the user at a point of the screen: the widget under it gets a
   // press and a release. False when the point lies outside the screen.
   bool Tap(Point at) const;
+  // The two halves of a tap, for a tap whose press may open a nested event
+  // loop (a menu, a modal window) before its release is delivered.
+  struct PressedPoint {
+    QPointer<QWidget> target;
+    QPointF local;
+  };
+  PressedPoint Press(Point at) const;
+  static void Release(const PressedPoint& pressed);
 
  private:
   void Restack(const std::vector<WindowHandle>& level);

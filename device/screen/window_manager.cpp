@@ -664,6 +664,24 @@ bool WindowManager::Tap(Point at) {
   return mirror_->Tap(at);
 }
 
+void WindowManager::QueueKey(uint8_t virtualKey) {
+  KeyEvent(virtualKey, 0);
+  KeyEvent(virtualKey, wm::kKeyEventKeyUp);
+}
+
+void WindowManager::QueueTap(Point at) {
+  auto pressed = std::make_shared<WidgetMirror::PressedPoint>();
+  queue_->PostMessage([this, at, pressed] {
+    SyncWidgets();
+    *pressed = mirror_->Press(at);
+  });
+  queue_->PostMessage([pressed] { WidgetMirror::Release(*pressed); });
+}
+
+void WindowManager::AfterQueuedInput(std::function<void()> work) {
+  queue_->PostMessage(std::move(work));
+}
+
 QWidget* WindowManager::Widget(WindowHandle window) const {
   return IsUiThread() ? mirror_->Widget(window) : nullptr;
 }

@@ -167,6 +167,16 @@ class WindowManager {
   // A tap of the user at a point of the screen (screen pixels), delivered
   // as the pointer would deliver it. UI thread only.
   bool Tap(Point at);
+  // Input from outside the UI thread's current handler (the control
+  // socket): the key or tap is queued behind the messages before it and
+  // delivered by the event loop, never inside the caller. A press that
+  // opens a nested loop (a menu, a modal window) gets its release, and the
+  // work queued after it runs, inside that loop. Any thread.
+  void QueueKey(uint8_t virtualKey);
+  void QueueTap(Point at);
+  // Runs work on the UI thread once the input queued so far has been taken
+  // (delivered, or waiting in the nested loop it opened). Any thread.
+  void AfterQueuedInput(std::function<void()> work);
   // The widget of a window; UI thread only.
   QWidget* Widget(WindowHandle window) const;
   QWidget* ScreenWidget() const;

@@ -132,6 +132,23 @@ TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
   EXPECT_TRUE(Has(second.err, "is already running")) << second.err;
 }
 
+// The soft key opens orvane's menu: the key is answered while the menu is
+// up, keys from further processes walk and close it, and the program goes
+// on answering (it once used a client's freed socket after the menu's loop).
+TEST_F(LivePhoneProgramsTest, AMenuOpenedByASoftKeyIsWalkedAndClosedFromOtherProcesses) {
+  Show("app/orvane", {}, "running on the phone");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const auto opened = Phone({"press", "soft2"});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err;
+    EXPECT_TRUE(HasLine(Phone({"windows"}).out, {"\"PopupMenu\"", "visible"}));
+    ASSERT_EQ(Phone({"press", "down"}).exitCode, 0);
+    ASSERT_EQ(Phone({"press", "back"}).exitCode, 0);
+    EXPECT_FALSE(HasLine(Phone({"windows"}).out, {"\"PopupMenu\""}));
+    ASSERT_EQ(Phone({"status"}).exitCode, 0);
+  }
+}
+
 TEST_F(LivePhoneProgramsTest, BadInputIsRefusedWithAReason) {
   Show("phone/orvane-phone", {"run"}, "is running");
   const struct {
