@@ -21,6 +21,10 @@ constexpr StringEntry kStrings[] = {
     {40087, u"Вызов", u"Call"},       // the caller window's number label
     {40088, u"Информация", u"Info"},  // the caller window's description label
     {40093, u"86.dat", u"86en.dat"},  // the default area database of the language
+    {40112, u"Размер", u"Size"},
+    {40113, u"Имя файла", u"File name"},
+    {40114, u"Папка", u"Folder"},
+    {40120, u"Открыть", u"Open"},
     {40199, u"Добавить", u"Add"},
     {40203, u"Длина номера должна быть от 1 до 19", u"The number length must be from 1 to 19"},
     {40205, u"Номер может содержать только цифры (и «+» в начале)",
@@ -34,12 +38,15 @@ constexpr StringEntry kStrings[] = {
     {40344, u"Сбросить", u"Hang up"},
     {40346, u"Ответить", u"Answer"},
     {40348, u"Ответить и сбросить", u"Answer and hang up"},
+    {40356, u".wav;.wma;.mid;.mp3", u".wav;.wma;.mid;.mp3"},
     {40377, u"Правило группы", u"Group rule"},
     {40379, u"Правило пользователя", u"User rule"},
+    {40382, u".jpg;.bmp;.gif;.png", u".jpg;.bmp;.gif;.png"},
     {40383, u"Неизвестные", u"Unknown callers"},
     {40384, u"Контакты", u"Contacts"},
     {40398, u"BlackList", u"BlackList"},
     {40402, u"Стандартная картинка", u"Standard picture"},
+    {40411, u".mp3;.mp2;.wav", u".mp3;.mp2;.wav"},
     {40415, u"Нет", u"None"},
     {40417, u"Звонок", u"Ring"},
     {40419, u"Один звонок", u"Single ring"},
@@ -50,6 +57,9 @@ constexpr StringEntry kStrings[] = {
     {40424, u"Без звука", u"Silent"},
     {40425, u"Звонок, затем вибрация", u"Ring then vibrate"},
     {40426, u"Системный", u"System"},
+    {40440, u"Нет", u"None"},
+    {40441, u"Вибрация", u"Vibrate"},
+    {40443, u"Звук", u"Sound"},
     {40449, u"Случайный скин", u"Random skin"},
     {40451, u"Без звука", u"Silent"},
     {40453, u"Громкость 1", u"Volume 1"},
@@ -69,6 +79,12 @@ constexpr StringEntry kStrings[] = {
     {40575, u"Сброс: занято", u"Reject: busy signal"},
     {40576, u"Сброс: номер не существует", u"Reject: number does not exist"},
     {40577, u"Сброс: телефон выключен", u"Reject: phone switched off"},
+    {42000, u"ОК", u"OK"},
+    {42001, u"Отмена", u"Cancel"},
+    {42002, u"Обзор", u"Browse"},
+    {42003, u"Клавиатура", u"Keypad"},
+    {42004, u"%s: не длиннее %u знаков (сейчас %u)", u"%s: at most %u characters (now %u)"},
+    {42005, u"Путь длиннее 259 знаков", u"The path would be longer than 259 characters"},
 };
 
 std::atomic<Language> g_language{Language::Russian};

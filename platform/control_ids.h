@@ -1,0 +1,11 @@
+// Controls inside a window are plain widgets of the window's program. Each
+// one a program wants found again (by its own code, by tests, by the
+// phone's control socket) carries its control id in this widget property,
+// as a dialog item carries its id on the phone.
+#pragma once
+
+namespace orvane {
+
+inline constexpr char kControlIdProperty[] = "orvaneControlId";
+
+}  // namespace orvane
