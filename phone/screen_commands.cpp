@@ -77,7 +77,9 @@ int ControlsCommand(cli::CommandContext& context, const std::vector<std::string>
     out << c.value("id").toInteger() << "  " << TextOf(c.value("kind"));
     if (c.contains("checked")) out << (c.value("checked").toBool() ? "  [x]" : "  [ ]");
     if (!TextOf(c.value("label")).empty()) out << "  " << TextOf(c.value("label"));
-    out << "  \"" << TextOf(c.value("text")) << "\"";
+    if (TextOf(c.value("text")) != TextOf(c.value("label")) || TextOf(c.value("label")).empty()) {
+      out << "  \"" << TextOf(c.value("text")) << "\"";
+    }
     if (!c.value("enabled").toBool()) out << "  disabled";
     if (!c.value("visible").toBool()) out << "  hidden";
     if (c.value("focused").toBool()) out << "  focused";

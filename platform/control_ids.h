@@ -9,3 +9,14 @@ namespace orvane {
 inline constexpr char kControlIdProperty[] = "orvaneControlId";
 
 }  // namespace orvane
+
+namespace orvane {
+
+// A control drawn by its program (no stock widget) may tell what it shows
+// in these properties: its text (QString), its rows (QStringList) and the
+// row chosen (int).
+inline constexpr char kControlTextProperty[] = "orvaneControlText";
+inline constexpr char kControlRowsProperty[] = "orvaneControlRows";
+inline constexpr char kControlCurrentProperty[] = "orvaneControlCurrent";
+
+}  // namespace orvane

@@ -54,22 +54,11 @@ bool TakesFocus(const QWidget* widget, const QWidget* surface) {
 }  // namespace
 
 DialogSurface::DialogSurface(const QString& title, int scale) {
+  setAccessibleName(title);
   setAutoFillBackground(true);
   outer_ = new QVBoxLayout(this);
   outer_->setContentsMargins(0, 0, 0, 0);
   outer_->setSpacing(0);
-  title_ = new QLabel(title, this);
-  QFont bold = title_->font();
-  bold.setBold(true);
-  title_->setFont(bold);
-  title_->setContentsMargins(4 * scale, 2 * scale, 4 * scale, 2 * scale);
-  title_->setAutoFillBackground(true);
-  QPalette captionColours = title_->palette();
-  captionColours.setColor(QPalette::Window, palette().color(QPalette::Highlight));
-  captionColours.setColor(QPalette::WindowText, palette().color(QPalette::HighlightedText));
-  title_->setPalette(captionColours);
-  outer_->addWidget(title_);
-
   scroll_ = new QScrollArea(this);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,6 @@
-// What a dialog's window shows: its title across the top and its controls
-// in one column below, scrolling where the screen is too small. The phone's
+// What a dialog's window shows (its title is the window's, which the task
+// bar shows): its controls in one column, scrolling where the screen is too
+// small. The phone's
 // keys move the focus between the controls of this surface only (up and
 // down, wrapping), change a drop-down's entry (left and right), press the
 // focused box or button (Enter), and leave (Back, as Escape).
@@ -41,7 +42,6 @@ class DialogSurface : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QLabel* title_;
   QScrollArea* scroll_;
   QWidget* column_;
   QFormLayout* form_;

@@ -10,6 +10,10 @@
 
 namespace orvane {
 
+// The longest path or text a setting of the registry holds (the phone's
+// 260-unit buffers with their terminator).
+inline constexpr uint16_t kMaxPathText = 259;
+
 inline constexpr uint32_t kTextOk = 42000;
 inline constexpr uint32_t kTextCancel = 42001;
 inline constexpr uint32_t kTextBrowse = 42002;

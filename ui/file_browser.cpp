@@ -17,6 +17,7 @@
 #include "ui/dialog_surface.h"
 #include "ui/dialog_texts.h"
 #include "ui/phone_dialog.h"
+#include "ui/qt_text.h"
 
 namespace orvane {
 namespace {
@@ -33,10 +34,6 @@ constexpr int kPreviewDelayMs = 500;
 constexpr int kPreviewShownMs = 3000;
 constexpr int kPreviewSide = 80;
 constexpr uint64_t kMaxPreviewBytes = 16u << 20;
-
-QString Q(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool IsPicture(std::u16string_view name) {
   for (const char16_t* extension : kPictureExtensions) {
@@ -71,7 +68,7 @@ class BrowserDialog : public PhoneDialog {
     surface()->SetColumnShown(false);
     list_ = new BrowserList(surface());
     list_->setProperty(kControlIdProperty, static_cast<uint>(kBrowserList));
-    list_->setAccessibleName(Q(LoadString(kTitleOpen)));
+    list_->setAccessibleName(QText(LoadString(kTitleOpen)));
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setItemsExpandable(false);
@@ -84,7 +81,8 @@ class BrowserDialog : public PhoneDialog {
     list_->header()->setStretchLastSection(false);
     list_->header()->setSectionsMovable(false);
     model_ = new QStandardItemModel(0, 2, list_);
-    model_->setHorizontalHeaderLabels({Q(LoadString(kHeaderName)), Q(LoadString(kHeaderSize))});
+    model_->setHorizontalHeaderLabels(
+        {QText(LoadString(kHeaderName)), QText(LoadString(kHeaderSize))});
     model_->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list_->setModel(model_);
     list_->installEventFilter(&keys_);
@@ -153,10 +151,10 @@ class BrowserDialog : public PhoneDialog {
     const QIcon folderIcon = list_->style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon fileIcon = list_->style()->standardIcon(QStyle::SP_FileIcon);
     for (const BrowserRow& row : rows_) {
-      auto* name = new QStandardItem(Q(row.name));
+      auto* name = new QStandardItem(QText(row.name));
       if (row.kind == BrowserRow::Kind::Folder) name->setIcon(folderIcon);
       if (row.kind == BrowserRow::Kind::File) name->setIcon(fileIcon);
-      auto* size = new QStandardItem(Q(row.size));
+      auto* size = new QStandardItem(QText(row.size));
       size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       model_->appendRow({name, size});
     }

@@ -21,15 +21,13 @@
 #include "ui/dialog_surface.h"
 #include "ui/dialog_texts.h"
 #include "ui/file_browser.h"
+#include "ui/labelled_button.h"
 #include "ui/password_field.h"
+#include "ui/qt_text.h"
 #include "ui/scaled_style.h"
 
 namespace orvane {
 namespace {
-
-QString Q(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void SetId(QWidget* widget, uint16_t id, const QString& name) {
   widget->setProperty(kControlIdProperty, static_cast<uint>(id));
@@ -60,13 +58,13 @@ PhoneDialog::~PhoneDialog() {
 }
 
 void PhoneDialog::Build() {
-  surface_ = new DialogSurface(Q(LoadString(template_.title)), scale_);
+  surface_ = new DialogSurface(QText(LoadString(template_.title)), scale_);
   surface_->SetLeave([this] { End(0); });
   QFormLayout* form = surface_->form();
   QButtonGroup* radios = nullptr;
   for (const ControlSpec& spec : template_.controls) {
     if (spec.kind != ControlKind::Radio) radios = nullptr;
-    const QString label = spec.label ? Q(LoadString(spec.label)) : QString();
+    const QString label = spec.label ? QText(LoadString(spec.label)) : QString();
     QWidget* control = MakeControl(spec, surface_->column());
     SetId(control, spec.id, label);
     controls_[spec.id] = control;
@@ -85,15 +83,17 @@ void PhoneDialog::Build() {
       auto* browse = new QToolButton(field);
       browse->setText(QStringLiteral("…"));
       browse->setFocusPolicy(Qt::StrongFocus);
-      SetId(browse, spec.browse, Q(LoadString(kTextBrowse)));
+      SetId(browse, spec.browse, QText(LoadString(kTextBrowse)));
       controls_[spec.browse] = browse;
       QObject::connect(browse, &QToolButton::clicked, [this, &spec] { Browse(spec); });
       row->addWidget(browse);
       surface_->TakeKeysOf(browse);
+    } else if (spec.kind == ControlKind::Check || spec.kind == ControlKind::Radio) {
+      field = control->parentWidget();  // the row with its wrapping label
     } else if (spec.kind == ControlKind::Password) {
       field = control->parentWidget();  // the password field around its edit
       if (auto* keypad = static_cast<PasswordField*>(field)->keypadButton()) {
-        SetId(keypad, static_cast<uint16_t>(spec.id + 1), Q(LoadString(kTextKeypad)));
+        SetId(keypad, static_cast<uint16_t>(spec.id + 1), QText(LoadString(kTextKeypad)));
         surface_->TakeKeysOf(keypad);
       }
     }
@@ -114,19 +114,21 @@ void PhoneDialog::Build() {
 }
 
 QWidget* PhoneDialog::MakeControl(const ControlSpec& spec, QWidget* parent) {
-  const QString label = spec.label ? Q(LoadString(spec.label)) : QString();
+  const QString label = spec.label ? QText(LoadString(spec.label)) : QString();
   const uint16_t id = spec.id;
   const auto changed = [this, id] {
     if (!loading_) Changed(id);
   };
   switch (spec.kind) {
     case ControlKind::Check: {
-      auto* box = new QCheckBox(label, parent);
+      auto* box = new QCheckBox;
+      new LabelledButton(box, label, parent);
       QObject::connect(box, &QCheckBox::toggled, changed);
       return box;
     }
     case ControlKind::Radio: {
-      auto* radio = new QRadioButton(label, parent);
+      auto* radio = new QRadioButton;
+      new LabelledButton(radio, label, parent);
       QObject::connect(radio, &QRadioButton::toggled, changed);
       return radio;
     }
@@ -147,7 +149,10 @@ QWidget* PhoneDialog::MakeControl(const ControlSpec& spec, QWidget* parent) {
     }
     case ControlKind::DropDown: {
       auto* combo = new QComboBox(parent);
-      for (uint32_t entry : spec.entries) combo->addItem(Q(LoadString(entry)));
+      // Long entries are cut in the box, never widening the dialog.
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      combo->setMinimumContentsLength(6);
+      for (uint32_t entry : spec.entries) combo->addItem(QText(LoadString(entry)));
       QObject::connect(combo, &QComboBox::currentIndexChanged, changed);
       return combo;
     }
@@ -311,7 +316,7 @@ std::u16string PhoneDialog::Text(uint16_t id) const {
   if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdU16String();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdU16String();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    return button->text().toStdU16String();
+    return (button->text().isEmpty() ? button->accessibleName() : button->text()).toStdU16String();
   }
   return {};
 }
@@ -319,11 +324,11 @@ std::u16string PhoneDialog::Text(uint16_t id) const {
 void PhoneDialog::SetText(uint16_t id, std::u16string_view text) {
   QWidget* control = Control(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    edit->setText(Q(text));
+    edit->setText(QText(text));
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(Q(text));
+    label->setText(QText(text));
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    button->setText(Q(text));
+    button->setText(QText(text));
   }
 }
 
@@ -333,12 +338,12 @@ void PhoneDialog::SetEntries(uint16_t id, const std::vector<std::u16string>& ent
     const bool was = loading_;
     loading_ = true;
     combo->clear();
-    for (const std::u16string& entry : entries) combo->addItem(Q(entry));
+    for (const std::u16string& entry : entries) combo->addItem(QText(entry));
     loading_ = was;
   } else if (auto* list = qobject_cast<QListView*>(control)) {
     auto* model = static_cast<QStandardItemModel*>(list->model());
     model->clear();
-    for (const std::u16string& entry : entries) model->appendRow(new QStandardItem(Q(entry)));
+    for (const std::u16string& entry : entries) model->appendRow(new QStandardItem(QText(entry)));
   }
 }
 

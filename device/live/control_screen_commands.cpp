@@ -37,7 +37,7 @@ QJsonObject ControlJson(const ControlState& control) {
                    {"visible", control.visible},
                    {"focused", control.focused}};
   if (control.checkable) json.insert("checked", control.checked);
-  if (control.kind == "combo" || control.kind == "list") {
+  if (control.kind == "combo" || control.kind == "list" || !control.rows.empty()) {
     json.insert("current", control.current);
     QJsonArray rows;
     for (const std::u16string& row : control.rows) rows.append(Q(row));

@@ -42,10 +42,10 @@ QString RowText(const QAbstractItemModel& model, int row, const QModelIndex& roo
 void ReadKind(QWidget* widget, ControlState& state) {
   if (auto* check = qobject_cast<QCheckBox*>(widget)) {
     state.kind = "check";
-    state.text = U(check->text());
+    state.text = U(check->text().isEmpty() ? check->accessibleName() : check->text());
   } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
     state.kind = "radio";
-    state.text = U(radio->text());
+    state.text = U(radio->text().isEmpty() ? radio->accessibleName() : radio->text());
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     state.kind = "button";
     state.text = U(button->text());
@@ -79,6 +79,12 @@ void ReadKind(QWidget* widget, ControlState& state) {
     state.text = U(label->text());
   } else {
     state.kind = "widget";
+    state.text = U(widget->property(kControlTextProperty).toString());
+    for (const QString& row : widget->property(kControlRowsProperty).toStringList()) {
+      state.rows.push_back(U(row));
+    }
+    const QVariant current = widget->property(kControlCurrentProperty);
+    if (current.isValid()) state.current = current.toInt();
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     state.checkable = button->isCheckable();
