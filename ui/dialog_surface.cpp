@@ -28,7 +28,7 @@ class FocusColumn : public QWidget {
     QWidget* field = focused;
     while (field->parentWidget() && field->parentWidget() != this) field = field->parentWidget();
     QRect marked(field->mapTo(this, QPoint(0, 0)), field->size());
-    if (QWidget* label = form->labelForField(field); label && label->isVisible()) {
+    if (QWidget* label = CaptionOf(field); label && label->isVisible()) {
       marked |= QRect(label->mapTo(this, QPoint(0, 0)), label->size());
     }
     marked.adjust(-2 * scale_, -scale_, 2 * scale_, scale_);
@@ -52,6 +52,18 @@ bool TakesFocus(const QWidget* widget, const QWidget* surface) {
 }
 
 }  // namespace
+
+namespace {
+constexpr char kCaptionProperty[] = "orvaneCaption";
+}  // namespace
+
+void SetCaption(QWidget* field, QWidget* caption) {
+  field->setProperty(kCaptionProperty, QVariant::fromValue<QObject*>(caption));
+}
+
+QWidget* CaptionOf(const QWidget* field) {
+  return qobject_cast<QWidget*>(field->property(kCaptionProperty).value<QObject*>());
+}
 
 DialogSurface::DialogSurface(const QString& title, int scale) {
   setAccessibleName(title);

@@ -16,6 +16,11 @@ class QVBoxLayout;
 
 namespace orvane {
 
+// The label shown above a control's row, kept with the row so that the
+// focus mark and hiding take both.
+void SetCaption(QWidget* field, QWidget* caption);
+QWidget* CaptionOf(const QWidget* field);
+
 class DialogSurface : public QWidget {
  public:
   // scale: device pixels per layout pixel.

@@ -104,7 +104,14 @@ void PhoneDialog::Build() {
     if (spec.kind == ControlKind::List) {
       surface_->AddBelow(field, 1);
     } else if (labelled) {
-      form->addRow(label, field);
+      // A long label wraps rather than widening the dialog past the screen.
+      auto* caption = new QLabel(label, surface_->column());
+      caption->setWordWrap(true);
+      caption->setTextFormat(Qt::PlainText);
+      caption->setBuddy(control);
+      form->addRow(caption);
+      form->addRow(field);
+      SetCaption(field, caption);
     } else {
       form->addRow(field);
     }
@@ -379,7 +386,12 @@ void PhoneDialog::Show(uint16_t id, bool shown) {
   if (!control || !surface_) return;
   QWidget* field =
       control->parentWidget() == surface_->column() ? control : control->parentWidget();
+  if (!surface_->column()->isAncestorOf(field)) {
+    field->setVisible(shown);
+    return;
+  }
   surface_->form()->setRowVisible(field, shown);
+  if (QWidget* caption = CaptionOf(field)) surface_->form()->setRowVisible(caption, shown);
 }
 
 void PhoneDialog::Focus(uint16_t id) {

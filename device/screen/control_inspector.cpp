@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "platform/control_ids.h"
@@ -77,6 +78,9 @@ void ReadKind(QWidget* widget, ControlState& state) {
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     state.kind = "static";
     state.text = U(label->text());
+  } else if (auto* page = qobject_cast<QTextEdit*>(widget)) {
+    state.kind = "text";
+    state.text = U(page->toPlainText());
   } else {
     state.kind = "widget";
     state.text = U(widget->property(kControlTextProperty).toString());

@@ -17,7 +17,7 @@ namespace orvane::device {
 struct ControlState {
   uint32_t id = 0;
   // "check", "radio", "button", "edit", "password", "combo", "datetime",
-  // "list", "static" or "widget".
+  // "list", "static", "text" (a page of text) or "widget".
   std::string kind;
   std::u16string label;  // the control's accessible name
   // An edit's or label's text (a password's as dots), a button's caption,
