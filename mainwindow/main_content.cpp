@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "calllog/call_log_access.h"
+#include "mainwindow/main_window_ids.h"
+#include "platform/control_ids.h"
 #include "resources/string_table.h"
 #include "ui/tab_grid.h"
 
@@ -44,6 +46,9 @@ MainContent::MainContent(int scale) {
   list_ = new QListWidget(this);
   list_->setWordWrap(true);
   list_->setFocusPolicy(Qt::StrongFocus);
+  grid_->setProperty(kControlIdProperty, static_cast<uint>(kTabViewControl));
+  grid_->setAccessibleName(Q(LoadString(40021)));
+  list_->setProperty(kControlIdProperty, static_cast<uint>(kHistoryListControl));
   pages_->addWidget(grid_);
   pages_->addWidget(list_);
   pages_->setCurrentWidget(grid_);

@@ -72,8 +72,8 @@ void MainWindow::BuildMenus() {
   mainMenu_ = shell->CreateMenu(
       {Item(kCmdCallHistory), Item(kCmdContacts), Submenu(kMenuProfile, profileMenu_),
        Submenu(kMenuMode, modes), Submenu(kMenuUnavailable, unavailable), Item(kCmdFakeCall),
-       Item(kCmdSchedule), Item(kCmdSignals), Item(kCmdSettings), Item(kCmdDescription),
-       Item(kCmdAbout), Separator(), Item(kCmdExit)});
+       Item(kCmdSchedule), Item(kCmdSignals), Item(kCmdSettings), Item(kCmdSetPassword),
+       Item(kCmdDescription), Item(kCmdAbout), Separator(), Item(kCmdExit)});
 
   const MenuHandle trayModes =
       shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),

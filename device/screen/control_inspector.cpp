@@ -134,10 +134,15 @@ std::vector<ControlState> InspectControls(QWidget* window) {
 
 QWidget* FindControl(QWidget* window, uint32_t id) {
   if (!window || id == 0) return nullptr;
+  // Where a window holds the id twice (two keypads, one of them closed),
+  // the one shown counts.
+  QWidget* hidden = nullptr;
   for (QWidget* widget : window->findChildren<QWidget*>()) {
-    if (IdOf(widget) == id) return widget;
+    if (IdOf(widget) != id) continue;
+    if (widget->isVisibleTo(window)) return widget;
+    if (!hidden) hidden = widget;
   }
-  return nullptr;
+  return hidden;
 }
 
 std::string SetControlText(QWidget* window, uint32_t id, const std::u16string& text) {
