@@ -140,6 +140,33 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
       // "+86 (0)571 ...": the trunk 0 is there already.
       {u"+8605718888123", u"05718888123", 11},
       {u"+86013800138000", u"13800138000", 11},
+      // China Unicom's IP-dial prefix 10193, where nothing else could be meant.
+      {u"1019313800138000", u"13800138000", 11},
+      {u"10193057188881234", u"057188881234", 12},
+      {u"1019301012345678", u"01012345678", 11},
+      {u"10193+8613800138000", u"13800138000", 11},
+      {u"101930086057188881234", u"057188881234", 12},
+      {u"10193", u"10193", 5},             // the service number itself
+      {u"101931", u"101931", 6},           // not yet a number behind it
+      {u"1019310086", u"1019310086", 10},  // a service number behind it: not an IP prefix
+      {u"1019300", u"1019300", 7},
+      // "86" and a whole fixed-line number: an area code (10, 2x, three
+      // digits from 3 on) and seven or eight digits, or the trunk 0 first.
+      {u"8657188881234", u"057188881234", 12},
+      {u"865718888123", u"05718888123", 11},
+      {u"862012345678", u"02012345678", 11},
+      {u"861065529988", u"01065529988", 11},
+      {u"86057188881234", u"057188881234", 12},
+      {u"8695512345678", u"095512345678", 12},
+      // Too short, too long, or no fixed line after "86".
+      {u"86571888812", u"86571888812", 11},
+      {u"86101234567", u"86101234567", 11},
+      {u"861012345678", u"861012345678", 12},  // a Beijing number begins with 2 to 9
+      {u"865718888123456", u"865718888123456", 15},
+      {u"864008123123", u"864008123123", 12},
+      {u"86106900000", u"86106900000", 11},
+      {u"861212345678", u"861212345678", 12},
+      {u"86571888812x", u"86571888812x", 12},
       // Another country keeps its code; nothing in the database matches it.
       {u"+14155550123", u"+14155550123", 12},
       {u"0014155550123", u"0014155550123", 13},
@@ -195,6 +222,13 @@ TEST(AreaKey, ServiceNumbersAfterTheCountryCodeGetNoTrunkZero) {
       {u"+86106575000001", u"106575000001"},
       {u"+8610690000000", u"10690000000"},
       {u"+86106900000001", u"106900000001"},
+      // 106 SMS numbers of five to nine digits are too short for Beijing numbers.
+      {u"10690", u"10690"},
+      {u"+8610690", u"10690"},
+      {u"+8610690000", u"10690000"},
+      {u"008610690000", u"10690000"},
+      {u"+86106900001", u"106900001"},
+      {u"+86106", u"106"},
       // Fixed lines: Beijing numbers begin with 2 to 9, also with 6; Yinchuan
       // (0951) and Zhongwei (0955) numbers are longer than service numbers.
       {u"+861065529988", u"01065529988"},
@@ -208,66 +242,6 @@ TEST(AreaKey, ServiceNumbersAfterTheCountryCodeGetNoTrunkZero) {
       {u"+86401234567", u"0401234567"},
   };
   for (const auto& c : cases) EXPECT_EQ(AreaKey(c.number).key, c.key) << ToUtf8(c.number);
-}
-
-// SMS numbers of five to nine digits are too short for Beijing numbers:
-// with the country code they keep no trunk 0 either.
-TEST(AreaKey, ShortSmsNumbersAreServiceNumbersInEveryForm) {
-  struct Case {
-    std::u16string number, key;
-  } cases[] = {
-      {u"10690", u"10690"},
-      {u"+8610690", u"10690"},
-      {u"+8610690000", u"10690000"},
-      {u"008610690000", u"10690000"},
-      {u"+86106900001", u"106900001"},
-      {u"+86106", u"106"},
-      // Ten digits after 10 are a Beijing number that begins with 6.
-      {u"+861069000000", u"01069000000"},
-      {u"+86102", u"0102"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(AreaKey(c.number).key, c.key) << ToUtf8(c.number);
-}
-
-// China Unicom's IP-dial prefix 10193, and "86" without the plus before a
-// fixed-line number, where nothing else could be meant.
-TEST(AreaKey, TheIpPrefix10193AndCountryCodeWithoutPlusBeforeFixedLines) {
-  struct Case {
-    std::u16string number, key;
-    int length;
-  } cases[] = {
-      {u"1019313800138000", u"13800138000", 11},
-      {u"10193057188881234", u"057188881234", 12},
-      {u"1019301012345678", u"01012345678", 11},
-      {u"10193+8613800138000", u"13800138000", 11},
-      {u"101930086057188881234", u"057188881234", 12},
-      {u"10193", u"10193", 5},             // the service number itself
-      {u"101931", u"101931", 6},           // not yet a number behind it
-      {u"1019310086", u"1019310086", 10},  // a service number behind it: not an IP prefix
-      {u"1019300", u"1019300", 7},
-      // "86" and a whole fixed-line number: an area code (10, 2x, three
-      // digits from 3 on) and seven or eight digits, or the trunk 0 first.
-      {u"8657188881234", u"057188881234", 12},
-      {u"865718888123", u"05718888123", 11},
-      {u"862012345678", u"02012345678", 11},
-      {u"861065529988", u"01065529988", 11},
-      {u"86057188881234", u"057188881234", 12},
-      {u"8695512345678", u"095512345678", 12},
-      // Too short, too long, or no fixed line after "86".
-      {u"86571888812", u"86571888812", 11},
-      {u"86101234567", u"86101234567", 11},
-      {u"861012345678", u"861012345678", 12},  // a Beijing number begins with 2 to 9
-      {u"865718888123456", u"865718888123456", 15},
-      {u"864008123123", u"864008123123", 12},
-      {u"86106900000", u"86106900000", 11},
-      {u"861212345678", u"861212345678", 12},
-      {u"86571888812x", u"86571888812x", 12},
-  };
-  for (const auto& c : cases) {
-    const AreaKeyResult r = AreaKey(c.number);
-    EXPECT_EQ(r.key, c.key) << ToUtf8(c.number);
-    EXPECT_EQ(r.length, c.length) << ToUtf8(c.number);
-  }
 }
 
 TEST(NumberClasses, MobileAndServiceNumbers) {
