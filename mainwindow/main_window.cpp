@@ -10,6 +10,7 @@
 #include "resources/string_table.h"
 #include "telephony/alert_primitives.h"
 #include "telephony/missed_call_reminder.h"
+#include "ui/tab_grid.h"
 
 namespace orvane {
 namespace {
@@ -81,7 +82,7 @@ bool MainWindow::Create() {
   spec.title = kMainWindowClass;
   spec.style = wm::kStyleVisible | wm::kStyleCaption;
   spec.rect = platform_.windows->WorkArea();
-  content_ = new MainContent();
+  content_ = new MainContent(std::max(1, platform_.windows->PixelsPerInch() / 96));
   const WindowHandle made = platform_.windows->CreateWindow(
       spec, content_, [this](const Message& m) { return Procedure(m); });
   if (made == kNoWindow) {
@@ -167,6 +168,7 @@ bool MainWindow::OnCreate() {
   actions_ = ownedActions_.get();
 
   BuildMenus();
+  BuildTabView();
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
@@ -316,7 +318,10 @@ int64_t MainWindow::Procedure(const Message& m) {
     case wm::kSize:
       return 0;  // the content fills the window by itself
     case wm::kActivate:
-      if ((m.wParam & 0xFFFF) != 0) exitSuppressed_ = false;
+      if ((m.wParam & 0xFFFF) != 0) {
+        exitSuppressed_ = false;
+        windows.SetFocus(window_);  // the current view's control
+      }
       return 0;
     case wm::kInitMenuPopup:
       OnInitMenuPopup(static_cast<MenuHandle>(m.wParam));
@@ -343,10 +348,18 @@ int64_t MainWindow::Procedure(const Message& m) {
     case kCallRoadMessage:
       OnCallRoad(static_cast<CallRoadRequest>(m.wParam), m.lParam);
       return 0;
+    case kTabSelectMessage:
+      OnTabSelect(static_cast<uint32_t>(m.lParam));
+      return 0;
+    case kUpdateReadyMessage:
+      SetNewVersionNotice(true);
+      return 0;
+    case wm::kSettingChange:
+      if (content_) content_->grid().update();
+      return 0;
     case kRefillRuleListMessage:
     case kFakeCallEndedMessage:
     case kFakeCallFireMessage:
-    case kUpdateReadyMessage:
     case kPlayerNotifyMessage:
       LogDebug("orvane.app", "message " + std::to_string(m.message) + " has no handler yet");
       return 0;
@@ -383,10 +396,13 @@ void MainWindow::OnShowView(int code) {
       Show();
       break;
     case 1:
+      if (!PasswordChecked()) break;
       OpenCallHistory((settings_->DeleteCallLog & kTakeOverCallLog) != 0);
+      content_->ShowHistory();
       Show();
       break;
     case 2:
+      if (!PasswordChecked()) break;
       NoDialogYet(kCmdContacts, "the contacts view");
       Show();
       break;

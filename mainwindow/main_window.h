@@ -96,6 +96,8 @@ class MainWindow : public LineMonitorHost,
   // The file names (without ".ini") of the profiles, as the menus list them.
   const std::vector<std::u16string>& profileItems() const { return profileItems_; }
   const MainContent* content() const { return content_; }
+  // The new-version notice of the main screen's title (a staged update).
+  void SetNewVersionNotice(bool shown);
   MenuHandle mainMenu() const { return mainMenu_; }
   MenuHandle profileMenu() const { return profileMenu_; }
   MenuHandle trayMenu() const { return trayMenu_; }
@@ -171,6 +173,21 @@ class MainWindow : public LineMonitorHost,
   bool OpenCallHistory(bool takeOver);
   void ShowLastCall();
   void NoDialogYet(uint32_t command, const char* what);
+
+  // The screens (main_window_screens.cpp).
+  void BuildTabView();
+  void LoadTabIcons();
+  bool LoadIconStrip(const std::u16string& path);
+  void OnTabSelect(uint32_t code);
+  void ShowProfilePopup();
+  bool PasswordChecked();
+  void RunOptions();
+  void RunAlerts();
+  void RunUnavailableSettings();
+  void RunSetPassword();
+  void RunAbout();
+  void RunDescription();
+  void ShowCallHistoryPage();
 
   Platform platform_;
   MainWindowOptions options_;
