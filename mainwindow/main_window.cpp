@@ -179,10 +179,10 @@ bool MainWindow::OnCreate() {
   loadWorker_ = std::thread([this, speech = rules_->NeedsNumberSpeech(),
                              stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
-  startupWorker_ = std::thread([this, database = settings_->Database,
-                                ringFolder = settings_->RandomRing] {
-    RunStartupWorker(database, ringFolder);
-  });
+  startupWorker_ =
+      std::thread([this, database = settings_->Database, ringFolder = settings_->RandomRing] {
+        RunStartupWorker(database, ringFolder);
+      });
 
   if ((settings_->DeleteCallLog & kTakeOverCallLog) && !OpenCallHistory(true)) {
     windows.SetTimer(window_, kCallLogTimer, 10000);

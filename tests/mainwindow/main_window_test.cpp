@@ -62,8 +62,9 @@ class MainWindowTest : public ::testing::Test {
 // where the rules are saved; the deleted profile is not made again.
 TEST_F(MainWindowTest, AMissingProfileGivesWayToTheMainDataFileWhichIsKept) {
   const std::u16string folder = test::kProgramFolder;
-  test::WriteUtf16File(*platform_.files, folder + u"ringlyn.ini",
-                       {"I0", "D", "E", "F", "E", "B", "H1BlackList", "N|021555", "A0", "E", "End"});
+  test::WriteUtf16File(
+      *platform_.files, folder + u"ringlyn.ini",
+      {"I0", "D", "E", "F", "E", "B", "H1BlackList", "N|021555", "A0", "E", "End"});
   {
     AppSettings settings(platform_);
     settings.CurrentProfile = folder + u"profiles\\Gone.ini";
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, AMissingProfileGivesWayToTheMainDataFileWhichIsKept) {
     EXPECT_EQ(main.settings().CurrentProfile, folder + u"ringlyn.ini");
     ASSERT_NE(main.rules(), nullptr);
     EXPECT_EQ(main.rules()->blacklist().numbers.size(), 1u);  // read, not reset
-    window_.reset();  // the program ends and saves
+    window_.reset();                                          // the program ends and saves
   }
   EXPECT_FALSE(platform_.files->FileExists(folder + u"profiles\\Gone.ini"));
   RuleStore saved(*platform_.files);
