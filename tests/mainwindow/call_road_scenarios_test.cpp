@@ -131,7 +131,7 @@ TEST_F(CallRoadScenarioTest, ABlacklistedCallerIsDroppedWithinTheRingAndRepliedT
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].number, u"021555");
   EXPECT_EQ(history[0].kind, kCallMissed);
-  EXPECT_EQ(history[0].reason, u"blacklist \"" + std::u16string(LoadString(kStrBlacklist)) + u"\"");
+  EXPECT_EQ(history[0].reason, u"чёрный список «BlackList»");
 }
 
 // The phone makes its call log at its first call: blacklisted calls leave
@@ -208,7 +208,7 @@ TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFi
   const auto history = History();
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].name, u"Anna");
-  EXPECT_EQ(history[0].reason, u"group rule \"Friends\"");
+  EXPECT_EQ(history[0].reason, u"правило группы «Friends»");
 }
 
 // Reject-all takes every call by both roads; each is tried with the other
