@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "callerid/area_database.h"
 #include "device/network/ringer.h"
+#include "firewall/ring_settings.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "mainwindow/view_code.h"
@@ -209,6 +210,38 @@ TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFi
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].name, u"Anna");
   EXPECT_EQ(history[0].reason, u"правило группы «Friends»");
+}
+
+// A call's ring settings are put back when the program ends before the
+// post-call step, and after a crash at the next start.
+TEST_F(CallRoadScenarioTest, RingSettingsAreNotLeftChangedWhenTheProgramEndsOrCrashed) {
+  const int32_t anna = AddContact(u"Anna", u"13912345678");
+  WriteRules([&](RuleStore& rules) {
+    GroupRule& friends = rules.AddGroupRule();
+    friends.SetName(u"Friends");
+    ASSERT_TRUE(friends.AddMember(anna, u"Anna"));
+    friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
+    friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
+  });
+  const device::RingSettings before = RingNow();
+  Start();
+  const device::CallId call = Ring(u"13912345678");
+  ASSERT_TRUE(test::WaitUntil([&] { return !RingsOf(call).empty(); }));
+  ASSERT_NE(RingNow(), before);
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
+  Command(kCmdExit);  // within the five seconds of the post-call step
+  ASSERT_TRUE(test::WaitUntil([&] { return !platform_.windows->IsWindow(main().window()); }));
+  EXPECT_EQ(RingNow(), before);
+  main_.reset();
+
+  // A crash leaves the backups and the changed values in the registry.
+  ApplyRingSetting(*platform_.registry, u"\\Windows\\quiet.wav", 1, false, kRingToneKey);
+  SetRingVolume(*platform_.registry, 1);
+  ASSERT_NE(RingNow(), before);
+  instance_ = {};
+  Start();
+  EXPECT_EQ(RingNow(), before);
 }
 
 // Reject-all takes every call by both roads; each is tried with the other
