@@ -53,6 +53,9 @@ struct CallMatch {
   std::u16string name;
   std::optional<MatchedContact> contact;
   int kind = 0;
+  // No contact was found while the contacts were still loading: the caller
+  // may be one of them, and is classified again once they are there.
+  bool contactsPending = false;
 };
 
 // "blacklist \"Name\"", "number rule 2 \"Name\"", "Unknown rule", ... in

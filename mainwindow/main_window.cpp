@@ -474,8 +474,11 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       OpenCallHistory(false);
       Show();
       break;
-    case CallRoadRequest::RefreshHistory:
     case CallRoadRequest::LoadFinished:
+      if (CallActions* actions = actions_.load()) actions->ClassifyPendingCaller();
+      content_->Refresh();
+      break;
+    case CallRoadRequest::RefreshHistory:
       content_->Refresh();
       break;
     case CallRoadRequest::ApplyScheduleChange:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "base/text.h"
 #include "callerid/area_database.h"
@@ -242,6 +243,49 @@ TEST_F(CallRoadScenarioTest, RingSettingsAreNotLeftChangedWhenTheProgramEndsOrCr
   instance_ = {};
   Start();
   EXPECT_EQ(RingNow(), before);
+}
+
+// A caller rings while the contacts load: a listed number is not kept
+// waiting, and a blacklisted contact rings only until the load ends, when
+// the caller is classified again and hung up.
+TEST_F(CallRoadScenarioTest, ABlacklistedContactRingingWhileTheContactsLoadIsHungUpWhenTheyAre) {
+  const int32_t pest = AddContact(u"Pest", u"13912345678");
+  WriteRules([&](RuleStore& rules) {
+    ASSERT_TRUE(rules.blacklist().AddMember(pest, u"Pest"));
+    rules.blacklist().AddNumber(u"Spam", u"021555");
+  });
+  Start();
+  // A load of the contacts again, which the test keeps waiting for the
+  // cache's lock for as long as it likes.
+  ContactCache& contacts = *main().contacts();
+  std::unique_lock held(contacts.Lock());
+  std::jthread reload([&] { contacts.LoadContacts(true, true); });
+  ASSERT_TRUE(test::WaitUntil([&] { return !contacts.Complete(); }));
+
+  const device::CallId listed = Ring(u"021555");
+  ASSERT_TRUE(WaitForEnd(listed)) << "a listed number waits for no load";
+  EXPECT_EQ(Call(listed)->state.end, CallEnd::RejectedByPhone);
+
+  const device::CallId call = Ring(u"13912345678");
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return main().actions()->LastMatch().number == u"13912345678"; }));
+  EXPECT_EQ(main().actions()->LastMatch().rule.kind, RuleKind::UnknownRule);
+  EXPECT_EQ(Call(call)->phase(), CallPhase::Offering);
+
+  held.unlock();
+  reload.join();
+  // The load worker tells the window the contacts are there.
+  platform_.windows->Post(main().window(), kCallRoadMessage,
+                          static_cast<uint64_t>(CallRoadRequest::LoadFinished), 0);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(Call(call)->state.end, CallEnd::RejectedByPhone);
+  const auto history = History();
+  ASSERT_EQ(history.size(), 2u) << "the call's first entry gives way to the second";
+  const auto entry = std::find_if(history.begin(), history.end(),
+                                  [](const CallEntry& e) { return e.number == u"13912345678"; });
+  ASSERT_NE(entry, history.end());
+  EXPECT_EQ(entry->name, u"Pest");
+  EXPECT_EQ(entry->reason, u"чёрный список «BlackList»");
 }
 
 // Reject-all takes every call by both roads; each is tried with the other
