@@ -4,6 +4,8 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "firewall/sms_journal.h"
+#include "platform/file_system.h"
 
 namespace orvane {
 namespace {
@@ -46,8 +48,8 @@ std::u16string SmsRecipientAddress(std::u16string_view recipient) {
   return address;
 }
 
-SmsSender::SmsSender(const Platform& platform, SentCallback sent)
-    : platform_(platform), sent_(std::move(sent)) {}
+SmsSender::SmsSender(const Platform& platform, SentCallback sent, std::u16string journal)
+    : platform_(platform), sent_(std::move(sent)), journal_(std::move(journal)) {}
 
 SmsSender::~SmsSender() {
   running_ = false;
@@ -68,15 +70,42 @@ bool SmsSender::Start() {
     LogDebug(kSmsLog, "the send gate or the queue's mutex cannot be made");
     return false;
   }
+  LoadJournal();
   running_ = true;
   worker_ = std::thread([this] { Run(); });
   return true;
+}
+
+void SmsSender::LoadJournal() {
+  if (journal_.empty() || !platform_.files || !platform_.files->FileExists(journal_)) return;
+  const auto bytes = ReadWholeFile(*platform_.files, journal_, kMaxJournalBytes);
+  std::optional<std::vector<SmsMessage>> kept;
+  if (bytes) kept = DecodeSmsJournal(*bytes);
+  if (!kept) {
+    LogDebug(kSmsLog,
+             "the queued replies in " + ToUtf8(journal_) + " cannot be read: left as they are");
+    return;
+  }
+  NamedMutexLock lock(*mutex_);
+  queue_.insert(queue_.begin(), kept->begin(), kept->end());
+  if (!kept->empty()) {
+    LogDebug(kSmsLog, std::to_string(kept->size()) + " replies queued before a restart");
+  }
+}
+
+void SmsSender::SaveJournal() {
+  if (journal_.empty() || !platform_.files) return;
+  const std::vector<uint8_t> bytes = EncodeSmsJournal(queue_);
+  if (!WriteFileAtomically(*platform_.files, journal_, bytes.data(), bytes.size())) {
+    LogDebug(kSmsLog, "the queued replies cannot be kept in " + ToUtf8(journal_));
+  }
 }
 
 void SmsSender::QueueSms(std::u16string_view recipients, std::u16string_view text) {
   if (!mutex_) return;
   NamedMutexLock lock(*mutex_);
   queue_.push_back({std::u16string(recipients), std::u16string(text)});
+  SaveJournal();
 }
 
 void SmsSender::ReleaseSmsQueue(bool on) {
@@ -118,6 +147,9 @@ void SmsSender::SendPass() {
     }
     SmsMessage message = std::move(queue_.back());
     queue_.pop_back();
+    // Out of the journal before it leaves: a crash in between loses this
+    // reply rather than sending it twice.
+    SaveJournal();
     bool failed = false;
     for (std::u16string_view recipient : SplitRecipients(message.recipients)) {
       SmsAddress address{kSmsAddressTypeUnknown, SmsRecipientAddress(recipient)};

@@ -35,14 +35,16 @@ class SmsSender {
   // thread): whether any recipient failed.
   using SentCallback = std::function<void(const SmsMessage& message, bool failed)>;
 
-  explicit SmsSender(const Platform& platform, SentCallback sent = {});
-  // Stops the worker; messages still queued are dropped.
+  // journal: a file that keeps the queue across a restart (none: empty).
+  explicit SmsSender(const Platform& platform, SentCallback sent = {}, std::u16string journal = {});
+  // Stops the worker; messages still queued stay in the journal.
   ~SmsSender();
   SmsSender(const SmsSender&) = delete;
   SmsSender& operator=(const SmsSender&) = delete;
 
   // Starts the worker; false (and nothing is ever sent) when the phone has
   // no SMS service or the gate event or the queue's mutex cannot be made.
+  // Messages a run before this one left in the journal are queued first.
   bool Start();
   bool running() const { return running_; }
   // Adds a message to the queue; it leaves at the next opening of the gate.
@@ -54,9 +56,13 @@ class SmsSender {
  private:
   void Run();
   void SendPass();
+  // Writes the queue to the journal (under mutex_).
+  void SaveJournal();
+  void LoadJournal();
 
   Platform platform_;
   SentCallback sent_;
+  const std::u16string journal_;
   std::shared_ptr<Event> gate_;
   std::shared_ptr<Event> stop_;
   std::shared_ptr<NamedMutex> mutex_;

@@ -6,6 +6,7 @@
 #include "display/builtin_pictures.h"
 #include "display/skin_list.h"
 #include "firewall/ring_settings.h"
+#include "firewall/sms_journal.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "resources/string_table.h"
@@ -147,8 +148,13 @@ bool MainWindow::OnCreate() {
         if (options_.contactsChanged && contactsLoaded_) options_.contactsChanged(*contacts_);
       });
 
-  sms_ = std::make_unique<SmsSender>(platform_);
-  if (!sms_->Start()) LogDebug("orvane.app", "no SMS service: replies are not sent");
+  sms_ = std::make_unique<SmsSender>(platform_, SmsSender::SentCallback{},
+                                     settings_->programFolder() + kSmsJournalName);
+  if (!sms_->Start()) {
+    LogDebug("orvane.app", "no SMS service: replies are not sent");
+  } else if (sms_->QueuedCount() > 0) {
+    sms_->ReleaseSmsQueue(true);  // replies whose calls ended before a restart
+  }
 
   callLog_ = std::make_unique<CallLogAccess>(platform_, settings_->programFolder());
   WatchPhoneLog(false);

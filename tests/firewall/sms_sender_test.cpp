@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "firewall/phone_actions.h"
+#include "firewall/sms_journal.h"
+#include "platform/file_system.h"
 #include "tests/support/test_device.h"
 
 namespace orvane {
@@ -219,6 +221,57 @@ TEST(PhoneActions, TheSiblingProgramIsFoundInTheRegistry) {
   PhoneActions actions(phone.platform(), u"");
   EXPECT_TRUE(actions.HasSibling());
   EXPECT_EQ(actions.siblingPath(), u"\\Program Files\\Missivo\\missivo.exe");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+constexpr char16_t kJournal[] = u"\\Program Files\\Orvane\\smsqueue.dat";
+
+// A reply still waiting for its call to end when the program ends is sent
+// by the next run, once.
+TEST_F(SmsSenderFixture, QueuedRepliesSurviveARestartAndLeaveOnce) {
+  ASSERT_TRUE(CreateDirectories(*platform.files, u"\\Program Files\\Orvane"));
+  {
+    SmsSender first(platform, {}, kJournal);
+    ASSERT_TRUE(first.Start());
+    first.QueueSms(u"555", u"In a meeting,\r\nлучше позже");
+    first.QueueSms(u"Boss <556>", u"later");
+  }  // ended before the call did
+  EXPECT_TRUE(sms.sent().empty());
+  {
+    SmsSender second(platform, {}, kJournal);
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.QueuedCount(), 2u);
+    second.ReleaseSmsQueue(true);
+    ASSERT_TRUE(sms.WaitUntil([&] { return sms.sent().size() == 2; }));
+    ASSERT_TRUE(sms.WaitUntil([&] { return second.QueuedCount() == 0; }));
+  }
+  EXPECT_EQ(sms.sent()[0].address, u"556");
+  EXPECT_EQ(sms.sent()[1].text, u"In a meeting,\r\nлучше позже");
+  SmsSender third(platform, {}, kJournal);
+  ASSERT_TRUE(third.Start());
+  EXPECT_EQ(third.QueuedCount(), 0u) << "each reply leaves once";
+}
+
+TEST(SmsJournal, ReadsWhatItWroteAndRefusesWhatItDidNot) {
+  const std::vector<SmsMessage> messages = {{u"555", u"a\r\nb"}, {u"", u""}, {u"Анна <+79>", u"☎"}};
+  const std::vector<uint8_t> bytes = EncodeSmsJournal(messages);
+  const auto back = DecodeSmsJournal(bytes);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), 3u);
+  EXPECT_EQ((*back)[2].recipients, u"Анна <+79>");
+  EXPECT_EQ((*back)[0].text, u"a\r\nb");
+
+  std::vector<uint8_t> truncated(bytes.begin(), bytes.end() - 1);
+  std::vector<uint8_t> huge = EncodeSmsJournal({});
+  huge.insert(huge.end(), {0xFF, 0xFF, 0xFF, 0x7F, 'x', 0});
+  const std::vector<uint8_t> cases[] = {{}, {'X', 'Y'}, truncated, huge};
+  for (const auto& c : cases) EXPECT_FALSE(DecodeSmsJournal(c)) << c.size();
+  EXPECT_TRUE(DecodeSmsJournal(EncodeSmsJournal({})));
 }
 
 }  // namespace
