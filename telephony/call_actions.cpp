@@ -336,18 +336,28 @@ void CallActions::CheckCallLogRecord(RecordId record) {
 
 bool CallActions::SetUnavailableMode(UnavailableMode mode) {
   if (!c_.radio || !c_.radio->initialized()) return false;
+  // The stored mode never lags behind a forwarding the phone may have: a
+  // forwarding mode is stored before it is asked for (a program ended in
+  // between applies it again at its next start), busy after the forwarding
+  // was taken away.
+  const auto store = [&] {
+    c_.settings->HangupMode = static_cast<uint32_t>(mode);
+    c_.settings->Save();
+  };
   switch (mode) {
     case UnavailableMode::Busy:
       c_.radio->RemoveBusyForwarding();
+      store();
       break;
     case UnavailableMode::NotExist:
+      store();
       c_.radio->SetBusyForwarding(c_.settings->NotExistNumber);
       break;
     case UnavailableMode::SwitchedOff:
+      store();
       c_.radio->SetBusyForwarding(c_.settings->PowerOffNumber);
       break;
   }
-  c_.settings->HangupMode = static_cast<uint32_t>(mode);
   return true;
 }
 

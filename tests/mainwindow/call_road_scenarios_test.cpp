@@ -362,6 +362,9 @@ TEST_F(CallRoadScenarioTest, ARejectedCallerHearsWhatTheUnavailableModeForwardsH
     EXPECT_EQ(Call(call)->state.hears, c.hears);
     EXPECT_EQ(Call(call)->state.forwardedTo, c.forwarding);
     EXPECT_EQ(main().settings().HangupMode, c.command - kCmdUnavailableBusy);
+    // Stored at once: a program killed now finds it at its next start.
+    EXPECT_EQ(ReadDword(*platform_.registry, Hive::CurrentUser, kSettingsKey, u"HangupMode"),
+              c.command - kCmdUnavailableBusy);
   }
   // Each call was acted on once, whichever road came first.
   EXPECT_TRUE(test::WaitUntil([&] { return Outbox().size() == 3; }));
