@@ -104,8 +104,8 @@ TEST_F(LivePhoneProgramsTest, ClosingThePhonesWindowEndsTheProgram) {
   shown_.reset();
   EXPECT_EQ(Phone({"status"}).exitCode, 1);
   const std::string settings = Phone({"reg", "query", "HKCU\\Software\\Kestrum"}).out;
-  EXPECT_TRUE(HasLine(settings, {"AlertTime", "3"})) << settings;
-  EXPECT_TRUE(HasLine(settings, {"TrayIcon", "1"})) << settings;
+  EXPECT_TRUE(HasLine(settings, {"AlertTime", "(3)"})) << settings;
+  EXPECT_TRUE(HasLine(settings, {"TrayIcon", "(1)"})) << settings;
   EXPECT_TRUE(std::filesystem::exists(programFolder() / "ringlyn.ini"));
   Show("app/orvane", {}, "running on the phone");
 }

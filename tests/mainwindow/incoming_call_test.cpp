@@ -322,17 +322,14 @@ TEST_F(IncomingCallTest, AfterAFullScreenCallTheNextCallHasTheTaskBarAndThePhone
   const device::CallId second = Ring(kUnknownNumber);
   ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); }));
   EXPECT_TRUE(test::WaitUntil([&] { return TaskBarShown(); }));
-  const auto foregroundTitle = [&] { return windows().Text(windows().Foreground()); };
-  std::cerr << "foreground " << ToUtf8(windows().ClassName(windows().Foreground())) << " "
-            << ToUtf8(foregroundTitle()) << "\n";
   Screenshot("incoming-after-slate");
   phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent);
   phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent | wm::kKeyEventKeyUp);
   ASSERT_TRUE(WaitForPhase(second, device::CallPhase::Connected));
   EXPECT_TRUE(test::WaitUntil([&] { return windows().IsVisible(PhoneWindow()); }));
   EXPECT_TRUE(TaskBarShown());
-  std::cerr << "foreground " << ToUtf8(windows().ClassName(windows().Foreground())) << " "
-            << ToUtf8(foregroundTitle()) << "\n";
+  // The phone's call screen is in front with its own title, not the program's.
+  EXPECT_EQ(windows().Foreground(), PhoneWindow());
   Screenshot("connected-after-slate");
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
@@ -163,8 +164,8 @@ TEST(PhoneFrameTest, EnterInTheTestCallDialogRingsTheCall) {
   for (const bool enter : {true, false}) {
     TestCallDialog* dialog = p.phone().frame().OpenTestCallDialog();
     ASSERT_TRUE(WaitUntil([&] { return dialog->isVisible(); }));
-    dialog->activateWindow();
-    QWidget* focus = dialog->focusWidget();
+    // The number field, where the dialog opens with the cursor.
+    QWidget* focus = dialog->findChild<QLineEdit*>();
     ASSERT_NE(focus, nullptr);
     for (const QChar digit : QStringLiteral("13800138000")) {
       type(focus, Qt::Key_0 + digit.digitValue(), digit);
