@@ -114,7 +114,7 @@ TEST_F(LivePhoneProgramsTest, ClosingThePhonesWindowEndsTheProgram) {
 // menu shortcut, and the tray its icon: a tap on the shortcut brings the
 // program back.
 TEST_F(LivePhoneProgramsTest, TheHomeScreenLeadsBackToTheProgram) {
-  Show("app/orvane", {}, "running on the phone (first start)");
+  Show("app/orvane", {}, "running on the phone");
   auto windows = WaitForWindowLine({"\"Ringlyn\"", "\"Orvane\"", "visible"});
   ASSERT_EQ(Phone({"press", "end"}).exitCode, 0);
   windows = WaitForWindowLine({"\"HomeShortcut\"", "\"Orvane\""});

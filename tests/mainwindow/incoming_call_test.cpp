@@ -327,9 +327,9 @@ TEST_F(IncomingCallTest, AfterAFullScreenCallTheNextCallHasTheTaskBarAndThePhone
   phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent | wm::kKeyEventKeyUp);
   ASSERT_TRUE(WaitForPhase(second, device::CallPhase::Connected));
   EXPECT_TRUE(test::WaitUntil([&] { return windows().IsVisible(PhoneWindow()); }));
-  EXPECT_TRUE(TaskBarShown());
+  EXPECT_TRUE(test::WaitUntil([&] { return TaskBarShown(); }));
   // The phone's call screen is in front with its own title, not the program's.
-  EXPECT_EQ(windows().Foreground(), PhoneWindow());
+  EXPECT_TRUE(test::WaitUntil([&] { return windows().Foreground() == PhoneWindow(); }));
   Screenshot("connected-after-slate");
 }
 
