@@ -112,8 +112,10 @@ int main(int argc, char** argv) {
   // The live phone runs in this process: its screen, network and phone
   // application, with the program's windows on its screen.
   orvane::Platform platform = device->platform();
+  orvane::device::LivePhoneStartOptions start;
+  start.shownBy = orvane::ToUtf8(orvane::LoadString(40021));
   std::unique_ptr<orvane::device::LivePhone> phone =
-      orvane::device::LivePhone::Start(*device, &error);
+      orvane::device::LivePhone::Start(*device, &error, start);
   if (!phone) {
     std::cerr << "orvane: the phone in " << root.string() << " cannot start: " << error << '\n';
     return 1;
@@ -136,8 +138,12 @@ int main(int argc, char** argv) {
 
   // A termination signal closes the main window as its Exit command does
   // (handled in the message loop, so a signal during start-up waits for it).
+  // Closing the handset's window does the same.
   std::function<void()> close;
   orvane::QuitOnTerminationSignals(app, [&] {
+    if (close) close();
+  });
+  phone->screen().SetCloseHandler([&] {
     if (close) close();
   });
   int result = 0;

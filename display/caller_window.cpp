@@ -109,7 +109,12 @@ int64_t CallerWindow::HandleMessage(const Message& message) {
       InitDialog();
       return 0;
     case wm::kActivate:
-      if (wm::LowWord(message.wParam) != 0 && skin_ && !overlayPlaced_) ApplyScreenMode(*skin_);
+      // Every activation applies the screen mode of the skin in use; only an
+      // overlay placed over the phone's call window keeps that place.
+      if (wm::LowWord(message.wParam) != 0 && skin_ &&
+          !(overlayPlaced_ && skin_->HasFlag(kSkinOverlay))) {
+        ApplyScreenMode(*skin_);
+      }
       return 0;
     case wm::kKeyDownMessage:
     case wm::kLButtonDown:

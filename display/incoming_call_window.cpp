@@ -5,6 +5,7 @@
 #include "display/display_log.h"
 #include "display/phone_call_windows.h"
 #include "display/skin_loader.h"
+#include "firewall/ring_settings.h"
 #include "resources/string_table.h"
 
 namespace orvane {
@@ -266,11 +267,17 @@ void IncomingCallWindow::HideCall() {
   windows()->KillTimer(handle(), kPlacementTimer);
   windows()->KillTimer(handle(), kPhoneWaitTimer);
   waitStart_.reset();
+  Skin& skin = *this->skin();
+  // A full-screen request is given back while the window can still give it:
+  // the shell would otherwise keep the bars hidden for it.
+  if (skin.HasFlag(kSkinFullScreen) && context().skins.shell) {
+    context().skins.shell->FullScreen(
+        handle(), kFullScreenShowTaskBar | kFullScreenShowSipButton | kFullScreenShowStartIcon);
+  }
   windows()->SetPosition(handle(), InsertAfter::Bottom, {},
                          kInPlace | wm::kNoActivate | wm::kHideWindowFlag);
   ReleasePhoto();
   RemoveGifView();
-  Skin& skin = *this->skin();
   skin.background.reset();  // made again at the next display
   skin.Touch();
   PhoneCallWindows* phone = context().phoneWindows;
@@ -316,9 +323,18 @@ void IncomingCallWindow::OnTap(Point at) {
         PressKey(wm::kVkEnd);
         break;
       default:
-        break;  // the third button does nothing
+        SilenceRing();
+        break;
     }
     return;
+  }
+}
+
+void IncomingCallWindow::SilenceRing() {
+  // The call rings on silently; the ring settings it changed come back
+  // after the call, as every change made for a call does.
+  if (Registry* registry = context().skins.registry) {
+    ApplyRingSetting(*registry, std::nullopt, kScriptSilent, false, kRingToneKey);
   }
 }
 

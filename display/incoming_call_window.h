@@ -4,7 +4,8 @@
 // phone application's call windows out of sight (0x04, 0x08), lies over
 // them as a see-through overlay (0x01, before platform 5.0) or writes the
 // description into their caller text "MS_PHONE_TEXT" (0x01, from 5.0 on).
-// Its buttons press the phone's Talk (button 1) and End (button 2) keys.
+// Its buttons press the phone's Talk (button 1) and End (button 2) keys;
+// button 3 silences the call's ring.
 //
 // Threads: the call road shows and hides it from the telephony and radio
 // threads (CallerDisplay); those calls only post to the window, which does
@@ -116,6 +117,8 @@ class IncomingCallWindow : public CallerWindow, public CallerDisplay {
   bool OnPlacementTick();
   void OnTap(Point at);
   void PressKey(uint8_t virtualKey);
+  // Button 3: this call's ring goes silent.
+  void SilenceRing();
   void WriteIntoPhoneText();
   void ShowTaskBar(bool show);
   // Whether the skin's window reaches above the task bar's lower edge.

@@ -12,6 +12,7 @@ SkinEnvironment MakeSkinEnvironment(const Platform& platform, std::u16string pro
   environment.clock = platform.clock;
   environment.windows = platform.windows;
   environment.shell = platform.shellUi;
+  environment.registry = platform.registry;
   if (platform.info) {
     environment.os = platform.info->Os();
     environment.screen = platform.info->Screen();

@@ -26,6 +26,8 @@ struct SkinEnvironment {
   // Null where no window is placed or shaped (a skin only read or drawn).
   WindowSystem* windows = nullptr;
   ShellUi* shell = nullptr;
+  // The phone's sound settings (a skin's button silences the ring); may be null.
+  Registry* registry = nullptr;
   OsVersion os;
   // The screen in device pixels.
   ScreenSize screen;

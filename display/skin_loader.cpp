@@ -372,7 +372,8 @@ void UseBuiltInSkin(Skin& skin, BuiltInSkin which) {
       skin.showNumber = 0;
       skin.showDescription = skin.showPhoto = 1;
       skin.showNumberLabel = skin.showDescriptionLabel = 0;
-      skin.labelColor = skin.numColor = skin.desColor = 0;
+      // It lies over the phone's dark call screen: its texts are light.
+      skin.labelColor = skin.numColor = skin.desColor = kStandardSkinTextColour;
       skin.transparentColor = kBuiltInKeyColour;
       skin.permeate = kSkinOverlay;
       LoadSkinBackground(skin);

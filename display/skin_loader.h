@@ -14,6 +14,8 @@ namespace orvane {
 // The name that chooses a random skin, and the standard built-in skin.
 inline constexpr char16_t kRandomSkinName[] = u"*";
 inline constexpr char16_t kStandardSkinName[] = u"|";
+// The standard skin's texts: light, on the phone's dark call screen.
+inline constexpr Colour kStandardSkinTextColour = Rgb(255, 255, 255);
 
 // A window's size in layout pixels is at most this; a larger one is no
 // window of a phone's screen.

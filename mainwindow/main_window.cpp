@@ -181,6 +181,9 @@ bool MainWindow::OnCreate() {
   BuildMenus();
   BuildTabView();
   RefreshModeTitle();
+  // The tray icon is there from the start (a way back to the program once
+  // the user has left it), not only after the first show or hide.
+  RefreshTray();
   content_->SetHistory(callLog_.get());
 
   // The rules and settings belong to the UI thread (a profile switch

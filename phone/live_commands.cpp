@@ -233,6 +233,11 @@ int TapCommand(cli::CommandContext& context, const std::vector<std::string>& arg
   return Simple(context, {{"command", "tap"}, {"x", x}, {"y", y}});
 }
 
+int CloseCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
+  if (!args.empty()) return context.Usage("orvane-phone [--device DIR] close");
+  return Simple(context, {{"command", "close"}});
+}
+
 int ForwardingCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   if (args.size() == 3 && args[0] == "set" && args[1] == "busy") {
     if (args[2].empty()) return context.Fail("forwarding needs a number");

@@ -41,6 +41,8 @@ const orvane::cli::Command kCommands[] = {
      "0-9, *, #",
      orvane::phone::PressCommand},
     {"tap", "X Y", "tap the screen at a point (screen pixels)", orvane::phone::TapCommand},
+    {"close", "", "the user closes the phone's window (orvane ends as its Exit does)",
+     orvane::phone::CloseCommand},
     {"status", "", "calls, what each caller hears, radio, forwarding, ring, vibrator, backlight",
      orvane::phone::StatusCommand},
     {"log", "", "the phone's call log", orvane::phone::LogCommand},

@@ -37,6 +37,7 @@ int HangupCommand(cli::CommandContext& context, const std::vector<std::string>& 
 int RemoteHangupCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int PressCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int TapCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int CloseCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int StatusCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int LogCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int SmsCommand(cli::CommandContext& context, const std::vector<std::string>& args);

@@ -38,7 +38,7 @@ run_phone() {
   "$phone" --device "$dev" ring 13800138000 | grep -q offering
   "$phone" --device "$dev" windows > "$work/windows.txt"
   grep -q '"Dialog"  "Phone".*visible' "$work/windows.txt"
-  grep -q '"MS_PHONE_TEXT"  "13800138000"' "$work/windows.txt"
+  grep -q '"MS_PHONE_NAME"  "13800138000"' "$work/windows.txt"
   "$phone" --device "$dev" screenshot "$work/ringing.png"
   [ -s "$work/ringing.png" ]
   if [ -n "$shot" ]; then cp "$work/ringing.png" "$shot"; fi

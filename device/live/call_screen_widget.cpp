@@ -5,6 +5,17 @@
 
 namespace orvane::device {
 
+CallScreenWidget::Layout CallScreenWidget::LayoutFor(const PhoneTheme& theme, int width) {
+  const qreal margin = theme.Px(10);
+  const qreal inner = width - 2 * margin;
+  Layout layout;
+  layout.state = QRectF(margin, theme.Px(16), inner, theme.Px(22));
+  layout.name = QRectF(margin, theme.Px(124), inner, theme.Px(26));
+  layout.detail = QRectF(margin, theme.Px(150), inner, theme.Px(38));
+  layout.timer = QRectF(margin, theme.Px(190), inner, theme.Px(24));
+  return layout;
+}
+
 CallScreenWidget::CallScreenWidget(const PhoneTheme& theme, TextSource texts)
     : theme_(theme), texts_(std::move(texts)) {}
 
@@ -18,12 +29,11 @@ void CallScreenWidget::paintEvent(QPaintEvent*) {
   background.setColorAt(1, theme_.accent.darker(110));
   painter.fillRect(rect(), background);
 
-  const qreal margin = theme_.Px(10);
-  const qreal width = this->width() - 2 * margin;
+  const Layout layout = LayoutFor(theme_, this->width());
   painter.setPen(theme_.light);
   painter.setFont(theme_.Font(14, true));
-  painter.drawText(QRectF(margin, theme_.Px(16), width, theme_.Px(22)),
-                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdU16String(texts.state));
+  painter.drawText(layout.state, Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdU16String(texts.state));
 
   // The handset mark: green while it rings in, the accent's light colour otherwise.
   const qreal mark = theme_.Px(56);
@@ -48,21 +58,25 @@ void CallScreenWidget::paintEvent(QPaintEvent*) {
   }
 
   painter.setPen(theme_.accentText);
-  // A program may have written several lines there (a caller's details):
-  // smaller letters keep them inside the box.
-  const bool lines = texts.caller.find(u'\n') != std::u16string::npos;
-  painter.setFont(theme_.Font(lines ? 12 : 18, true));
-  painter.drawText(QRectF(margin, theme_.Px(128), width, theme_.Px(lines ? 54 : 50)),
-                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                   QString::fromStdU16String(texts.caller));
+  painter.setFont(theme_.Font(18, true));
+  const QString name = QString::fromStdU16String(texts.name);
+  painter.drawText(layout.name, Qt::AlignHCenter | Qt::AlignVCenter,
+                   painter.fontMetrics().elidedText(name, Qt::ElideRight,
+                                                    static_cast<int>(layout.name.width())));
+  // A program may have written several lines under the name (a caller's
+  // details): smaller letters keep them inside their box.
+  const bool lines = texts.detail.find(u'\n') != std::u16string::npos;
+  painter.setPen(theme_.light);
+  painter.setFont(theme_.Font(lines ? 11 : 13));
+  painter.drawText(layout.detail, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   QString::fromStdU16String(texts.detail));
   if (!texts.timer.empty()) {
     painter.setFont(theme_.Font(16));
-    painter.setPen(theme_.light);
-    painter.drawText(QRectF(margin, theme_.Px(184), width, theme_.Px(24)), Qt::AlignHCenter,
-                     QString::fromStdU16String(texts.timer));
+    painter.drawText(layout.timer, Qt::AlignHCenter, QString::fromStdU16String(texts.timer));
   }
+  const qreal margin = theme_.Px(10);
+  const qreal width = this->width() - 2 * margin;
   painter.setFont(theme_.Font(11));
-  painter.setPen(theme_.light);
   const QString hint = texts.incoming ? QStringLiteral("Talk: answer    End: reject")
                                       : QStringLiteral("End: hang up");
   painter.drawText(QRectF(margin, height() - theme_.Px(26), width, theme_.Px(20)),

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
+#include <QTimer>
 
 #include "base/text.h"
 #include "device/live/live_phone.h"
@@ -306,6 +307,10 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
     }
     manager.QueueTap({static_cast<int32_t>(x), static_cast<int32_t>(y)});
     afterInput(std::move(reply), [] { return ControlOk(); });
+  } else if (command == "close") {
+    // Answered before: the program that shows the phone may end at once.
+    reply(ControlOk());
+    QTimer::singleShot(0, &screen_->frame(), [frame = &screen_->frame()] { frame->close(); });
   } else if (command == "forwarding") {
     const std::u16string number = request.value("number").toString().toStdU16String();
     if (!network.SetBusyForwarding(number)) {

@@ -9,6 +9,7 @@
 //   remote-hangup [call]   the other side hangs up (the call in progress by default)
 //   press key         talk, end, soft1, soft2, up, down, left, right, enter, back, 0-9, *, #
 //   tap x y           a tap on the screen (screen pixels)
+//   close             the user closes the handset's window (answered first)
 //   forwarding number busy forwarding to the number; "" clears it
 //   status            -> calls, radio, ring, ringSettings, vibrator, leds, display
 //   windows           -> windows: the window tree in z-order

@@ -68,6 +68,10 @@ std::filesystem::path HostBinaryFor(std::u16string_view devicePath) {
   return {};
 }
 
+std::string HandsetTitle(const std::string& shownBy, const std::filesystem::path& root) {
+  return shownBy + " \u2014 " + root.string();
+}
+
 bool UseOffscreenWithoutDisplay() {
   if (std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
     return false;
@@ -88,6 +92,8 @@ std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
   phone->services_ = LivePhoneServices::Create(device, error, options.services);
   if (!phone->services_) return nullptr;
   phone->screen_ = ShowPhoneFrame(device);
+  phone->screen_->frame().setWindowTitle(
+      QString::fromStdString(HandsetTitle(options.shownBy, device.root())));
   PhoneScreen& screen = *phone->screen_;
   WindowManager& manager = screen.windowManager();
 

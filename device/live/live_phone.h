@@ -37,7 +37,13 @@ struct LivePhoneStartOptions {
   // The executables of the program folder; without it they map to the host
   // binaries beside this one (see HostBinaryFor).
   HostProgramLauncher hostPrograms;
+  // What shows the phone, first in the handset window's title (the phone's
+  // folder follows), so that phones and programs can be told apart.
+  std::string shownBy = "Phone";
 };
+
+// The handset window's title: who shows it and the phone's folder.
+std::string HandsetTitle(const std::string& shownBy, const std::filesystem::path& root);
 
 // The host binary that stands for an executable of the program folder:
 // "Orvane.exe" -> "orvane", "Freshgate.exe" -> "freshgate", looked for in

@@ -165,7 +165,8 @@ void PhoneApplication::CreateWindows() {
   auto* view = new CallScreenWidget(theme, [this] {
     CallScreenWidget::Texts texts;
     texts.state = windows_->Text(state_);
-    texts.caller = windows_->Text(callerText_);
+    texts.name = windows_->Text(callerName_);
+    if (callerText_ != callerName_) texts.detail = windows_->Text(callerText_);
     texts.timer = windows_->Text(timer_);
     const CallHandle current = Current();
     texts.incoming = current != 0 && IsRinging(calls_.at(current).state);
@@ -190,12 +191,19 @@ void PhoneApplication::CreateWindows() {
   const Rect whole = Rect::FromSize(0, 0, area.Width(), area.Height());
   const WindowHandle worker = child(dialog_, kPhoneWorkerClass, whole);
   const WindowHandle pane = child(worker, u"MS_PHONE_PANE", whole);
-  state_ =
-      child(pane, u"MS_PHONE_STATE", Rect::FromSize(0, theme.Px(16), area.Width(), theme.Px(22)));
-  callerText_ = child(pane, platform5 ? kPhoneTextClass : u"Static",
-                      Rect::FromSize(0, theme.Px(128), area.Width(), theme.Px(50)));
-  timer_ =
-      child(pane, u"MS_PHONE_TIMER", Rect::FromSize(0, theme.Px(184), area.Width(), theme.Px(24)));
+  const CallScreenWidget::Layout layout = CallScreenWidget::LayoutFor(theme, area.Width());
+  const auto rect = [](const QRectF& r) {
+    return Rect::FromSize(static_cast<int32_t>(r.x()), static_cast<int32_t>(r.y()),
+                          static_cast<int32_t>(r.width()), static_cast<int32_t>(r.height()));
+  };
+  // From platform 5.0 the name has a line of its own, and the line under
+  // it is the one programs write into.
+  if (platform5) callerName_ = child(pane, kPhoneNameClass, rect(layout.name));
+  state_ = child(pane, u"MS_PHONE_STATE", rect(layout.state));
+  callerText_ = platform5 ? child(pane, kPhoneTextClass, rect(layout.detail))
+                          : child(pane, u"Static", rect(layout.name));
+  if (!platform5) callerName_ = callerText_;
+  timer_ = child(pane, u"MS_PHONE_TIMER", rect(layout.timer));
 
   WindowSpec log;
   log.className = kCallLogWindowClass;
@@ -264,16 +272,26 @@ void PhoneApplication::Learn(CallHandle handle, Call& call) {
   call.incoming = info.origin != CallOrigin::Outbound;
   call.number = call.incoming ? info.callerId : info.connectedId;
   std::u16string shown = call.number.empty() ? std::u16string(kUnknownCaller) : call.number;
+  std::u16string detail;
   if (!call.number.empty()) {
     if (auto contact = FindContactByNumber(device_.records(), device_.info().Os(), call.number)) {
-      if (!contact->name.empty()) shown = contact->name;
+      if (!contact->name.empty()) {
+        shown = contact->name;
+        detail = call.number;
+      }
     }
   }
   // Only news changes the caller text: a program may have written its own
   // description there for this call.
-  if (shown == call.shown) return;
+  if (shown == call.shown && detail == call.detail) return;
   call.shown = std::move(shown);
-  if (handle == Current() && handle == shownCall_) windows_->SetText(callerText_, call.shown);
+  call.detail = std::move(detail);
+  if (handle == Current() && handle == shownCall_) ShowCaller(call);
+}
+
+void PhoneApplication::ShowCaller(const Call& call) {
+  windows_->SetText(callerName_, call.shown);
+  if (callerText_ != callerName_) windows_->SetText(callerText_, call.detail);
 }
 
 CallHandle PhoneApplication::Current() const {
@@ -307,7 +325,7 @@ void PhoneApplication::Refresh() {
   windows_->SetText(state_, StateText(call.state));
   if (current != shownCall_) {
     shownCall_ = current;
-    windows_->SetText(callerText_, call.shown);
+    ShowCaller(call);
   }
   windows_->SetText(timer_, TimerText(call));
   if (!windows_->IsVisible(dialog_) && !IsOver(call.state)) {

@@ -10,8 +10,11 @@
 //     "Worker"                  the call pane
 //       "MS_PHONE_PANE"
 //         "MS_PHONE_STATE"      "Incoming call", "Calling", "Connected", "Call ended"
-//         "MS_PHONE_TEXT"       the caller's name or number (from platform 5.0;
-//                               before it the control's class is "Static")
+//         "MS_PHONE_NAME"       the caller's name, or the number (from platform 5.0)
+//         "MS_PHONE_TEXT"       the line under the name: the number of a named
+//                               caller; programs write their description of the
+//                               caller there (from platform 5.0; before it the
+//                               one caller line, class "Static", holds the name)
 //         "MS_PHONE_TIMER"      the call timer, "00:42"
 // Command 10002 to the call window opens the call history.
 #pragma once
@@ -32,6 +35,7 @@ inline constexpr char16_t kPhoneWindowClass[] = u"Dialog";
 inline constexpr char16_t kPhoneWindowTitle[] = u"Phone";
 inline constexpr char16_t kPhoneWorkerClass[] = u"Worker";
 inline constexpr char16_t kPhoneTextClass[] = u"MS_PHONE_TEXT";
+inline constexpr char16_t kPhoneNameClass[] = u"MS_PHONE_NAME";
 inline constexpr char16_t kCallLogWindowClass[] = u"MSClog";
 inline constexpr uint32_t kCallHistoryCommand = 10002;
 
@@ -51,7 +55,12 @@ class PhoneApplication : public LineCallback {
   bool running() const { return session_ != nullptr; }
 
   WindowHandle CallWindow() const { return dialog_; }
+  // The line under the name from platform 5.0 ("MS_PHONE_TEXT"); before
+  // it the one caller line.
   WindowHandle CallerTextWindow() const { return callerText_; }
+  // The caller's name line: its own window from platform 5.0, the caller
+  // line before it.
+  WindowHandle CallerNameWindow() const { return callerName_; }
   WindowHandle CallLogWindow() const { return callLog_; }
   // Shows the call history (as command 10002 does).
   void ShowCallHistory();
@@ -65,6 +74,7 @@ class PhoneApplication : public LineCallback {
     bool incoming = true;
     std::u16string number;
     std::u16string shown;                   // the contact's name, the number, or "Unknown caller"
+    std::u16string detail;                  // under the name: the number of a named caller
     std::optional<uint32_t> connectedTick;  // the clock's tick count when it connected
   };
 
@@ -91,6 +101,7 @@ class PhoneApplication : public LineCallback {
   WindowHandle dialog_ = kNoWindow;
   WindowHandle state_ = kNoWindow;
   WindowHandle callerText_ = kNoWindow;
+  WindowHandle callerName_ = kNoWindow;  // callerText_ before platform 5.0
   WindowHandle timer_ = kNoWindow;
   WindowHandle callLog_ = kNoWindow;
   WindowHandle callLogList_ = kNoWindow;
@@ -98,6 +109,8 @@ class PhoneApplication : public LineCallback {
   CallLogList* list_ = nullptr;  // owned by the window system
 
   std::map<CallHandle, Call> calls_;
+  // Writes the call's name and the line under it.
+  void ShowCaller(const Call& call);
   // The call whose caller text the window was given.
   CallHandle shownCall_ = 0;
   // Whether the phone took the press of Talk / End (and so its release).

@@ -23,9 +23,49 @@ HomeScreen::HomeScreen(const PhoneTheme& theme, const Clock& clock, Registry& re
   refresh_.start();
 }
 
-void HomeScreen::SetTop(int top) {
+void HomeScreen::SetLayout(int top, QSize screen) {
   top_ = top;
+  screen_ = screen;
   update();
+}
+
+namespace {
+
+// The home screen's rows, in layout pixels: the clock's top margin and
+// height, the date's height, the gap before the rows, a row's height and
+// the gap after it; four tiles to a line.
+constexpr int kHomeClockTop = 14;
+constexpr int kHomeClockHeight = 62;
+constexpr int kHomeDateHeight = 20;
+constexpr int kHomeRowsGap = 18;
+constexpr int kHomeRowHeight = 50;
+constexpr int kHomeRowGap = 10;
+constexpr int kHomeMargin = 14;
+constexpr int kHomeTilesPerLine = 4;
+constexpr int kHomeTileHeight = 56;
+
+}  // namespace
+
+QRect HomeScreen::ShortcutArea() const {
+  const int top = top_ +
+                  theme_.Px(kHomeClockTop + kHomeClockHeight + kHomeDateHeight + kHomeRowsGap) +
+                  2 * theme_.Px(kHomeRowHeight + kHomeRowGap);
+  return QRect(theme_.Px(kHomeMargin) / 2, top, screen_.width() - theme_.Px(kHomeMargin),
+               std::max(0, screen_.height() - top));
+}
+
+size_t HomeScreen::ShortcutTileCount() const {
+  const int lines = ShortcutArea().height() / theme_.Px(kHomeTileHeight);
+  return static_cast<size_t>(std::max(0, lines) * kHomeTilesPerLine);
+}
+
+QRect HomeScreen::ShortcutTileRect(size_t index) const {
+  const QRect area = ShortcutArea();
+  const int width = area.width() / kHomeTilesPerLine;
+  const int column = static_cast<int>(index % kHomeTilesPerLine);
+  const int line = static_cast<int>(index / kHomeTilesPerLine);
+  return QRect(area.left() + column * width, area.top() + line * theme_.Px(kHomeTileHeight), width,
+               theme_.Px(kHomeTileHeight));
 }
 
 void HomeScreen::DrawRow(QPainter& painter, const QRectF& row, const QString& title,
@@ -95,13 +135,15 @@ void HomeScreen::paintEvent(QPaintEvent*) {
   const QString dateText =
       QLocale(QLocale::English).toString(date, QStringLiteral("dddd, d MMMM yyyy"));
 
-  const qreal margin = theme_.Px(14);
+  const qreal margin = theme_.Px(kHomeMargin);
   painter.setPen(theme_.accentText);
   painter.setFont(theme_.Font(54, false));
-  const QRectF timeRect(margin, top_ + theme_.Px(14), width() - 2 * margin, theme_.Px(62));
+  const QRectF timeRect(margin, top_ + theme_.Px(kHomeClockTop), width() - 2 * margin,
+                        theme_.Px(kHomeClockHeight));
   painter.drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter, time);
   painter.setFont(theme_.Font(14));
-  const QRectF dateRect(margin, timeRect.bottom(), width() - 2 * margin, theme_.Px(20));
+  const QRectF dateRect(margin, timeRect.bottom(), width() - 2 * margin,
+                        theme_.Px(kHomeDateHeight));
   painter.drawText(dateRect, Qt::AlignLeft | Qt::AlignVCenter, dateText);
 
   const TaskBarStatus status = status_.Current();
@@ -119,10 +161,10 @@ void HomeScreen::paintEvent(QPaintEvent*) {
   const QString missedDetail =
       missed == 0 ? QStringLiteral("Calls") : QStringLiteral("See the call log");
 
-  const qreal rowHeight = theme_.Px(50);
-  QRectF row(margin, dateRect.bottom() + theme_.Px(18), width() - 2 * margin, rowHeight);
+  const qreal rowHeight = theme_.Px(kHomeRowHeight);
+  QRectF row(margin, dateRect.bottom() + theme_.Px(kHomeRowsGap), width() - 2 * margin, rowHeight);
   DrawRow(painter, row, network, networkDetail, theme_.accent, false, status);
-  row.translate(0, rowHeight + theme_.Px(10));
+  row.translate(0, rowHeight + theme_.Px(kHomeRowGap));
   DrawRow(painter, row, missedTitle, missedDetail,
           missed ? QColor(0xD6, 0x32, 0x2E) : QColor(0x3C, 0x9A, 0x4A), true, status);
 }

@@ -1,6 +1,7 @@
 // The phone's home screen ("today"): the bottom-most window of class
 // "DesktopExplorerWindow" with the time and date, the network and the
-// count of missed calls from the phone's state in the registry.
+// count of missed calls from the phone's state in the registry, and under
+// them the Start menu's shortcuts (phone_screen.h places them).
 #pragma once
 
 #include <QTimer>
@@ -24,9 +25,15 @@ class HomeScreen : public QWidget {
 
   HomeScreen(const PhoneTheme& theme, const Clock& clock, Registry& registry,
              const TaskBarStatusSource& status);
-  // The rows under the task bar start here (the window itself covers the
-  // whole screen so that a hidden task bar leaves no gap).
-  void SetTop(int top);
+  // The rows under the task bar start at top, on a screen of that size
+  // (the window itself covers the whole screen so that a hidden task bar
+  // leaves no gap).
+  void SetLayout(int top, QSize screen);
+  // Where the shortcut tiles lie (under the rows), and one tile's place.
+  QRect ShortcutArea() const;
+  QRect ShortcutTileRect(size_t index) const;
+  // How many tiles fit.
+  size_t ShortcutTileCount() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,6 +48,7 @@ class HomeScreen : public QWidget {
   const TaskBarStatusSource& status_;
   QTimer refresh_;
   int top_ = 0;
+  QSize screen_;
 };
 
 }  // namespace orvane::device

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -272,6 +273,16 @@ bool PhoneFrame::event(QEvent* event) {
     return true;
   }
   return QWidget::event(event);
+}
+
+void PhoneFrame::closeEvent(QCloseEvent* event) {
+  if (!close_) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  // The program ends in order (settings saved) and takes the window along.
+  event->ignore();
+  close_();
 }
 
 void PhoneFrame::contextMenuEvent(QContextMenuEvent* event) {

@@ -31,6 +31,7 @@ class PhoneFrame : public QWidget {
  public:
   using RingHandler = std::function<void(const TestCall& call)>;
   using ScreenshotSource = std::function<QImage()>;
+  using CloseHandler = std::function<void()>;
 
   explicit PhoneFrame(ScreenSize screen);
 
@@ -41,6 +42,10 @@ class PhoneFrame : public QWidget {
   // What "Ring a test call" calls; the menu item is greyed without one.
   void SetRingHandler(RingHandler handler);
   void SetScreenshotSource(ScreenshotSource source) { screenshot_ = std::move(source); }
+  // What closing the handset's window does instead of closing it (the
+  // program that shows the phone ends, and its window with it). Without
+  // one the window closes.
+  void SetCloseHandler(CloseHandler handler) { close_ = std::move(handler); }
   // With the display off the screen shows black. From any thread.
   void SetDisplayOn(bool on);
   bool DisplayOn() const { return displayOn_; }
@@ -59,6 +64,7 @@ class PhoneFrame : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   // Desktop keys typed while a control on the screen has Qt's focus: the
   // phone's keys go the phone's way (hooks, soft keys, the focus window),
   // other keys (letters) straight to the control.
@@ -73,6 +79,7 @@ class PhoneFrame : public QWidget {
   KeySink sink_;
   RingHandler ring_;
   ScreenshotSource screenshot_;
+  CloseHandler close_;
   QMenuBar* menuBar_ = nullptr;
   QMenu* menu_ = nullptr;
   QAction* ringAction_ = nullptr;

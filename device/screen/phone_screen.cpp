@@ -1,6 +1,11 @@
 #include "device/screen/phone_screen.h"
 
 #include <QPixmap>
+#include <algorithm>
+
+#include "base/log.h"
+#include "base/text.h"
+#include "device/screen/screen_log.h"
 
 namespace orvane::device {
 
@@ -29,7 +34,7 @@ PhoneScreen::PhoneScreen(Device& device)
   shell_ = std::make_unique<ScreenShell>(*manager_, theme_, *clock_, status_);
 
   homeWidget_ = new HomeScreen(theme_, *clock_, device.registry(), status_);
-  homeWidget_->SetTop(shell_->TaskBarHeight());
+  homeWidget_->SetLayout(shell_->TaskBarHeight(), QSize(size.width, size.height));
   WindowSpec spec;
   spec.className = kHomeScreenClass;
   spec.style = wm::kStylePopup | wm::kStyleVisible;
@@ -40,6 +45,10 @@ PhoneScreen::PhoneScreen(Device& device)
   statusListener_ = status_.AddListener(
       [this] { manager_->RunOnUiThread([this] { manager_->Invalidate(home_); }, false); });
   shell_->SetStartHandler([this] { ShowHome(); });
+  RefreshShortcuts();
+  shortcutsRefresh_.setInterval(HomeScreen::kRefreshMs);
+  QObject::connect(&shortcutsRefresh_, &QTimer::timeout, [this] { RefreshShortcuts(); });
+  shortcutsRefresh_.start();
 
   frame_->SetKeySink(
       [this](uint8_t vk, bool down) { manager_->KeyEvent(vk, down ? 0u : wm::kKeyEventKeyUp); });
@@ -47,7 +56,9 @@ PhoneScreen::PhoneScreen(Device& device)
 }
 
 PhoneScreen::~PhoneScreen() {
+  shortcutsRefresh_.stop();
   frame_->SetKeySink({});
+  for (WindowHandle window : shortcutWindows_) shell_->windows().DestroyWindow(window);
   status_.RemoveListener(statusListener_);
   if (home_ != kNoWindow) shell_->windows().DestroyWindow(home_);
   shell_.reset();
@@ -60,7 +71,41 @@ std::unique_ptr<ScreenWindowSystem> PhoneScreen::WindowsFor(std::u16string_view 
 }
 
 void PhoneScreen::ShowHome() {
+  RefreshShortcuts();
   manager_->SetForeground(home_);
+}
+
+const std::vector<HomeShortcut>& PhoneScreen::RefreshShortcuts() {
+  std::vector<HomeShortcut> shortcuts = ReadStartMenu(device_.files(), device_.shell());
+  shortcuts.resize(std::min(shortcuts.size(), homeWidget_->ShortcutTileCount()));
+  if (shortcuts == shortcuts_) return shortcuts_;
+  ScreenWindowSystem& windows = shell_->windows();
+  for (WindowHandle window : shortcutWindows_) windows.DestroyWindow(window);
+  shortcutWindows_.clear();
+  shortcuts_ = std::move(shortcuts);
+  for (size_t i = 0; i < shortcuts_.size(); ++i) {
+    const HomeShortcut& shortcut = shortcuts_[i];
+    const QRect tile = homeWidget_->ShortcutTileRect(i);
+    WindowSpec spec;
+    spec.className = kHomeShortcutClass;
+    spec.title = shortcut.name;
+    spec.style = wm::kStyleChild | wm::kStyleVisible;
+    spec.parent = home_;
+    spec.rect = Rect::FromSize(tile.x(), tile.y(), tile.width(), tile.height());
+    // A tap starts the program, or brings it up when it runs already.
+    shortcutWindows_.push_back(windows.CreateWindow(
+        spec, new ShortcutTile(theme_, QString::fromStdU16String(shortcut.name)),
+        [this, shortcut](const Message& m) {
+          if (m.message == wm::kLButtonDown) {
+            if (!shell_->Execute(shortcut.path, shortcut.arguments)) {
+              LogDebug(kScreenLog, "the shortcut " + ToUtf8(shortcut.name) + " starts nothing");
+            }
+            return int64_t{0};
+          }
+          return shell_->windows().DefaultProcedure(m);
+        }));
+  }
+  return shortcuts_;
 }
 
 QImage PhoneScreen::Screenshot() {

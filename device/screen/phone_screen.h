@@ -6,11 +6,14 @@
 #pragma once
 
 #include <QImage>
+#include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/device.h"
 #include "device/screen/home_screen.h"
+#include "device/screen/home_shortcuts.h"
 #include "device/screen/phone_frame.h"
 #include "device/screen/phone_theme.h"
 #include "device/screen/screen_shell.h"
@@ -48,6 +51,10 @@ class PhoneScreen {
   void SetRingHandler(PhoneFrame::RingHandler handler) {
     frame_->SetRingHandler(std::move(handler));
   }
+  // Closing the handset's window (see PhoneFrame::SetCloseHandler).
+  void SetCloseHandler(PhoneFrame::CloseHandler handler) {
+    frame_->SetCloseHandler(std::move(handler));
+  }
   // Starting programs by path (ShellUi::Execute).
   void SetLauncher(ProgramLauncher launcher) { shell_->SetLauncher(std::move(launcher)); }
   // Posting to window classes of other processes (WindowSystem::PostToClass).
@@ -62,6 +69,11 @@ class PhoneScreen {
   // Brings the home screen up (the start button, the End key of a phone
   // at rest).
   void ShowHome();
+  // The Start menu's shortcuts the home screen shows, read again now.
+  // UI thread.
+  const std::vector<HomeShortcut>& RefreshShortcuts();
+  // The windows of the home screen's shortcuts, in the order of RefreshShortcuts().
+  const std::vector<WindowHandle>& ShortcutWindows() const { return shortcutWindows_; }
 
   // --- Pictures
 
@@ -83,6 +95,10 @@ class PhoneScreen {
   std::unique_ptr<ScreenShell> shell_;
   HomeScreen* homeWidget_ = nullptr;
   WindowHandle home_ = kNoWindow;
+  std::vector<HomeShortcut> shortcuts_;
+  std::vector<WindowHandle> shortcutWindows_;
+  // The Start menu is read again while the phone runs: programs add to it.
+  QTimer shortcutsRefresh_;
   uint32_t statusListener_ = 0;
 };
 

@@ -29,8 +29,11 @@ TestCallDialog::TestCallDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(withheld_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
   ring_ = buttons->addButton(QStringLiteral("Ring"), QDialogButtonBox::AcceptRole);
-  ring_->setDefault(true);
   layout->addWidget(buttons);
+  // Enter rings: the dialog's default is set once the button lies inside
+  // it (before that it has no dialog to be the default of, and the dialog
+  // would choose Cancel when shown).
+  ring_->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (CanRing()) accept();
   });

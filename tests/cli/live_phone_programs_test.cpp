@@ -28,9 +28,9 @@ TEST_F(LivePhoneProgramsTest, ACallOnOrvanesPhoneFromRingToTheCallLog) {
   const auto windows = Phone({"windows"});
   EXPECT_TRUE(HasLine(windows.out, {"\"Dialog\"", "\"Phone\"", "visible", "cprog.exe"}))
       << windows.out;
-  // The number, or the program's description of the caller beginning with
-  // it (a skin of the default rules' random choice may write there).
-  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"13800138000"})) << windows.out;
+  // The caller's name line holds the number (the program's description, which
+  // a skin of the default rules' random choice may write, goes under it).
+  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_NAME\"", "\"13800138000\""})) << windows.out;
   EXPECT_TRUE(HasLine(windows.out, {"\"HHTaskBar\"", "top-most"})) << windows.out;
 
   const std::string shot = (dir_.path() / "ringing.png").string();
@@ -75,7 +75,7 @@ TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
   const QImage image(QString::fromStdString(shot));
   ASSERT_FALSE(image.isNull());
   const auto windows = Phone({"windows"});
-  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_TEXT\"", "\"Unknown caller\""})) << windows.out;
+  EXPECT_TRUE(HasLine(windows.out, {"\"MS_PHONE_NAME\"", "\"Unknown caller\""})) << windows.out;
   ASSERT_EQ(Phone({"press", "end"}).exitCode, 0);
   EXPECT_TRUE(HasLine(Phone({"status"}).out, {"(withheld)", "ended (rejected)", "busy tone"}));
   // Another process posts to a window class of the phone: the call window's
@@ -87,6 +87,65 @@ TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
   const auto second = Phone({"run"});
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_TRUE(Has(second.err, "is already running")) << second.err;
+}
+
+// Closing the handset's window ends orvane as its Exit does: the program
+// writes its settings and rules and the phone goes with it; a new start
+// brings it back.
+TEST_F(LivePhoneProgramsTest, ClosingThePhonesWindowEndsTheProgram) {
+  Show("app/orvane", {}, "running on the phone");
+  // A setting changed while it runs is kept at the end; one the program
+  // changed is written back.
+  ASSERT_EQ(
+      Phone({"reg", "set", "HKCU\\Software\\Kestrum", "AlertTime", "REG_DWORD", "3"}).exitCode, 0);
+  const auto closed = Phone({"close"});
+  ASSERT_EQ(closed.exitCode, 0) << closed.err;
+  EXPECT_EQ(shown_->WaitForExit(), 0);
+  shown_.reset();
+  EXPECT_EQ(Phone({"status"}).exitCode, 1);
+  const std::string settings = Phone({"reg", "query", "HKCU\\Software\\Kestrum"}).out;
+  EXPECT_TRUE(HasLine(settings, {"AlertTime", "(3)"})) << settings;
+  EXPECT_TRUE(HasLine(settings, {"TrayIcon", "(1)"})) << settings;
+  EXPECT_TRUE(std::filesystem::exists(programFolder() / "ringlyn.ini"));
+  Show("app/orvane", {}, "running on the phone");
+}
+
+// After End on a first start the home screen offers the program's Start
+// menu shortcut, and the tray its icon: a tap on the shortcut brings the
+// program back.
+TEST_F(LivePhoneProgramsTest, TheHomeScreenLeadsBackToTheProgram) {
+  Show("app/orvane", {}, "running on the phone");
+  auto windows = WaitForWindowLine({"\"Ringlyn\"", "\"Orvane\"", "visible"});
+  ASSERT_EQ(Phone({"press", "end"}).exitCode, 0);
+  windows = WaitForWindowLine({"\"HomeShortcut\"", "\"Orvane\""});
+  EXPECT_TRUE(HasLine(windows, {"\"HomeShortcut\"", "\"Orvane\"", "visible"})) << windows;
+  const std::string shot = (dir_.path() / "home.png").string();
+  ASSERT_EQ(Phone({"screenshot", shot}).exitCode, 0);
+  // The shortcut's place on the screen, from the window list: "LEFT,TOP WxH".
+  std::string line;
+  for (size_t start = 0; start < windows.size();) {
+    size_t end = windows.find('\n', start);
+    if (end == std::string::npos) end = windows.size();
+    const std::string candidate = windows.substr(start, end - start);
+    if (Has(candidate, "\"HomeShortcut\"  \"Orvane\"")) line = candidate;
+    start = end + 1;
+  }
+  const size_t at = line.find("\"Orvane\"  ");
+  ASSERT_NE(at, std::string::npos) << windows;
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(line.c_str() + at + 10, "%d,%d %dx%d", &left, &top, &width, &height), 4)
+      << line;
+  ASSERT_EQ(
+      Phone({"tap", std::to_string(left + width / 2), std::to_string(top + height / 2)}).exitCode,
+      0);
+  // The second start hands the request to the running program, which comes
+  // to the front.
+  std::string front;
+  for (int attempt = 0; attempt < 100 && !Has(front, "\"Ringlyn\""); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    front = Phone({"controls"}).out;
+  }
+  EXPECT_TRUE(Has(front, "\"Ringlyn\"  \"Orvane\"")) << front;
 }
 
 TEST_F(LivePhoneProgramsTest, BadInputIsRefusedWithAReason) {

@@ -132,14 +132,18 @@ class IncomingCallTest : public ::testing::Test {
   }
   // Contacts and unknown callers show the skin (a name of "skins\", or a
   // skin value such as "|").
-  void UseSkin(std::u16string_view skin) {
-    const std::u16string value =
-        skin.empty() || skin[0] == u'|' || skin[0] == u'*'
-            ? std::u16string(skin)
-            : std::u16string(test::kProgramFolder) + u"skins\\" + std::u16string(skin) + u".cfg";
+  void UseSkin(std::u16string_view skin) { UseSkins(skin, skin); }
+  // Contacts show one skin, unknown callers another.
+  void UseSkins(std::u16string_view contactSkin, std::u16string_view unknownSkin) {
+    const auto value = [](std::u16string_view skin) {
+      return skin.empty() || skin[0] == u'|' || skin[0] == u'*'
+                 ? std::u16string(skin)
+                 : std::u16string(test::kProgramFolder) + u"skins\\" + std::u16string(skin) +
+                       u".cfg";
+    };
     test::WriteUtf16File(*platform_.files, std::u16string(test::kProgramFolder) + u"ringlyn.ini",
-                         {"I0", "D", "H1Contact", "A2" + ToUtf8(value), "E", "F", "H11Unknown",
-                          "A2" + ToUtf8(value), "E", "End"});
+                         {"I0", "D", "H1Contact", "A2" + ToUtf8(value(contactSkin)), "E", "F",
+                          "H11Unknown", "A2" + ToUtf8(value(unknownSkin)), "E", "End"});
   }
   MainWindow& Start() {
     main_ = std::make_unique<MainWindow>(platform_);
@@ -263,16 +267,24 @@ TEST_F(IncomingCallTest, FullScreenSkinHidesThePhoneAndItsAnswerButtonConnects) 
   Screenshot("incoming-slate-answered");
 }
 
-TEST_F(IncomingCallTest, EndButtonRejectsAndTheThirdButtonDoesNothing) {
+TEST_F(IncomingCallTest, TheThirdButtonSilencesTheRingAndTheEndButtonRejects) {
   UseSkin(u"Slate");
   Start();
+  const device::RingSettings before = phone_->services().Status().ringSettings;
+  ASSERT_TRUE(before.audible());
   const device::CallId call = Ring(kUnknownNumber);
   ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); }));
   EXPECT_EQ(callWindow().Showing()->description,
             std::u16string(kUnknownNumber) + u"\n北京 中国移动");
   EXPECT_EQ(callWindow().Showing()->name, LoadString(40012));
+  ASSERT_TRUE(test::WaitUntil([&] { return phone_->services().Status().ring.ringing; }));
+  EXPECT_TRUE(phone_->services().Status().ring.settings.audible());
   TapButton(3);
-  test::WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+  // The call rings on, silently, with the window still up.
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const device::RingStatus ring = phone_->services().Status().ring;
+    return ring.ringing && !ring.settings.audible();
+  }));
   EXPECT_TRUE(windows().IsVisible(callWindow().handle()));
   EXPECT_EQ(phone_->services().network().FindCall(call)->phase(), device::CallPhase::Offering);
 
@@ -286,6 +298,39 @@ TEST_F(IncomingCallTest, EndButtonRejectsAndTheThirdButtonDoesNothing) {
   const Rect phoneRect = windows().WindowRect(PhoneWindow());
   callWindow().HideCall();
   EXPECT_EQ(windows().WindowRect(PhoneWindow()), phoneRect);
+  // After the call the phone rings as before for the next caller.
+  EXPECT_TRUE(test::WaitUntil([&] { return phone_->services().Status().ringSettings == before; },
+                              std::chrono::seconds(8)));
+}
+
+// A full-screen skin's call leaves nothing of its screen mode behind: the
+// next caller, with a skin of its own place, finds the task bar and the
+// phone's call screen with its own title in front.
+TEST_F(IncomingCallTest, AfterAFullScreenCallTheNextCallHasTheTaskBarAndThePhonesScreen) {
+  UseSkins(u"Slate", u"Aurora");
+  Start();
+  device::Network& network = phone_->services().network();
+  const device::CallId first = Ring(kZhangNumber);
+  ASSERT_TRUE(WaitForCallerWindow());
+  EXPECT_TRUE(test::WaitUntil([&] { return !TaskBarShown(); }));
+  TapButton(1);
+  ASSERT_TRUE(WaitForPhase(first, device::CallPhase::Connected));
+  ASSERT_EQ(network.RemoteHangup(first), device::NetworkResult::Ok);
+  ASSERT_TRUE(test::WaitUntil([&] { return !windows().IsVisible(PhoneWindow()); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return TaskBarShown(); }));
+
+  const device::CallId second = Ring(kUnknownNumber);
+  ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return TaskBarShown(); }));
+  Screenshot("incoming-after-slate");
+  phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent);
+  phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent | wm::kKeyEventKeyUp);
+  ASSERT_TRUE(WaitForPhase(second, device::CallPhase::Connected));
+  EXPECT_TRUE(test::WaitUntil([&] { return windows().IsVisible(PhoneWindow()); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return TaskBarShown(); }));
+  // The phone's call screen is in front with its own title, not the program's.
+  EXPECT_TRUE(test::WaitUntil([&] { return windows().Foreground() == PhoneWindow(); }));
+  Screenshot("connected-after-slate");
 }
 
 TEST_F(IncomingCallTest, UnknownCallerWithACardSkinShowsTheArea) {
@@ -293,12 +338,12 @@ TEST_F(IncomingCallTest, UnknownCallerWithACardSkinShowsTheArea) {
   Start();
   const device::CallId call = Ring(kUnknownNumber);
   ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); }));
-  // At the skin's own place, the phone's call window left alone.
+  // At the skin's own place, the phone's call window out of sight (its
+  // texts would show under the bubble), the task bar left alone.
   const int scale = kind_.screen.width / 240;
   EXPECT_EQ(windows().WindowRect(callWindow().handle()),
             Rect::FromSize(10 * scale, 40 * scale, 220 * scale, 150 * scale));
-  EXPECT_TRUE(test::WaitUntil([&] { return windows().IsVisible(PhoneWindow()); }));
-  EXPECT_EQ(windows().WindowRect(PhoneWindow()).top, 26 * scale);
+  EXPECT_EQ(windows().WindowRect(PhoneWindow()).top, -10);
   EXPECT_TRUE(TaskBarShown());
   const std::u16string title = windows().Text(callWindow().handle());
   EXPECT_NE(title.find(u"北京 中国移动"), std::u16string::npos) << ToUtf8(title);
@@ -309,6 +354,9 @@ TEST_F(IncomingCallTest, UnknownCallerWithACardSkinShowsTheArea) {
   phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent | wm::kKeyEventKeyUp);
   EXPECT_TRUE(WaitForPhase(call, device::CallPhase::Connected));
   EXPECT_TRUE(test::WaitUntil([&] { return !windows().IsVisible(callWindow().handle()); }));
+  // The phone's call screen comes back for the call in progress.
+  EXPECT_TRUE(test::WaitUntil([&] { return windows().IsVisible(PhoneWindow()); }));
+  EXPECT_EQ(windows().WindowRect(PhoneWindow()).top, 26 * scale);
   EXPECT_FALSE(callWindow().Showing());
   EXPECT_EQ(callWindow().LastShown()->description,
             std::u16string(kUnknownNumber) + u"\n北京 中国移动");
@@ -325,6 +373,9 @@ TEST_F(IncomingCallTest, SeeThroughPhotoSkin) {
   ASSERT_TRUE(test::WaitUntil([&] {
     return Near(PixelInWindow({photo.rect.center().x(), photo.rect.center().y()}), middle.rgb());
   }));
+  // The phone's call screen, whose texts would show around the card, is out
+  // of sight.
+  EXPECT_EQ(windows().WindowRect(PhoneWindow()).top, -10);
   Screenshot("incoming-portrait-zhang");
 }
 
@@ -347,6 +398,8 @@ TEST_P(OverlayTest, GlassLiesOverOrWritesIntoThePhonesCallScreen) {
     ASSERT_TRUE(test::WaitUntil([&] { return windows().Text(text) == description; }));
     EXPECT_EQ(callWindow().phoneText(), text);
     EXPECT_FALSE(windows().IsVisible(callWindow().handle()));
+    // It goes under the caller's name, which stays on the screen.
+    EXPECT_EQ(windows().Text(phone_->phoneApplication().CallerNameWindow()), kZhang);
     Screenshot("incoming-glass-zhang");
     phone_->screen().windowManager().KeyEvent(wm::kVkTalk, wm::kKeyEventSilent);
     phone_->screen().windowManager().KeyEvent(wm::kVkTalk,
@@ -380,6 +433,7 @@ TEST_P(OverlayTest, StandardSkinOverThePhonesCallScreen) {
     // One line, without the number.
     const WindowHandle text = phone_->phoneApplication().CallerTextWindow();
     EXPECT_TRUE(test::WaitUntil([&] { return windows().Text(text) == u"北京 中国移动"; }));
+    EXPECT_EQ(windows().Text(phone_->phoneApplication().CallerNameWindow()), kUnknownNumber);
   } else {
     ASSERT_TRUE(test::WaitUntil([&] { return windows().IsVisible(callWindow().handle()); },
                                 std::chrono::seconds(8)));

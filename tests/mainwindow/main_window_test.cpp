@@ -100,6 +100,12 @@ TEST_F(MainWindowTest, ComesUpOnThePhoneWithItsMenuBarAndLoadsInTheBackground) {
   // A phone without live telephony: the program runs without lines.
   EXPECT_EQ(main.openLines(), 0u);
   EXPECT_FALSE(main.radioPresent());
+  // The tray icon follows the setting (on by default) from the start, not
+  // only after the first show or hide.
+  ASSERT_EQ(main.settings().TrayIcon, 1u);
+  EXPECT_TRUE(main.trayIconAdded());
+  ASSERT_EQ(phone_.shell().TrayIcons().size(), 1u);
+  EXPECT_EQ(phone_.shell().TrayIcons()[0].owner, main.window());
   EXPECT_TRUE(
       test::SaveBitmap(windows.GrabScreen(Rect::FromSize(0, 0, phone_.Width(), phone_.Height())),
                        test::ScreenshotPath("main-window.png")));

@@ -127,6 +127,17 @@ bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs) {
   return true;
 }
 
+std::optional<int> BackgroundProgram::WaitForExit(int timeoutMs) {
+  if (pid_ <= 0) return std::nullopt;
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) != 0; },
+                 std::chrono::milliseconds(timeoutMs))) {
+    return std::nullopt;
+  }
+  pid_ = -1;
+  return ExitCode(status);
+}
+
 int BackgroundProgram::Stop(int timeoutMs) {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);

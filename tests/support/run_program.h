@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class BackgroundProgram {
   bool WaitForOutput(const std::string& text, int timeoutMs = 10000);
   // SIGTERM, then the exit code (or -1 when it had to be killed).
   int Stop(int timeoutMs = 10000);
+  // Waits for the program to end by itself: its exit code, or nullopt
+  // when it still runs after the time (it is left running).
+  std::optional<int> WaitForExit(int timeoutMs = 10000);
 
  private:
   int pid_ = -1;

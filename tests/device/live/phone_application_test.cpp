@@ -82,9 +82,17 @@ TEST_P(PhoneWindowsTest, ARingingCallShowsTheCallWindowAProgramFinds) {
     return;
   }
   ASSERT_NE(text, kNoWindow);
-  EXPECT_TRUE(test::WaitUntil([&] { return program->Text(text) == u"13800138000"; }));
-  // A program writes its description there; the phone shows it.
-  ASSERT_TRUE(program->SetText(text, u"Beijing China Mobile"));
+  // The caller's name (here the number) has a line of its own; the line under
+  // it is empty for a caller who is no contact.
+  const WindowHandle name = phone().phoneApplication().CallerNameWindow();
+  ASSERT_NE(name, text);
+  EXPECT_EQ(program->ClassName(name), u"MS_PHONE_NAME");
+  EXPECT_TRUE(test::WaitUntil([&] { return program->Text(name) == u"13800138000"; }));
+  EXPECT_EQ(program->Text(text), u"");
+  // A program writes its description there; the phone shows it under the
+  // name, which stays.
+  ASSERT_TRUE(program->SetText(text, u"13800138000\nBeijing China Mobile"));
+  EXPECT_EQ(program->Text(name), u"13800138000");
   EXPECT_TRUE(test::SaveBitmap(
       program->GrabScreen(Rect::FromSize(0, 0, 240, 320)),
       test::ScreenshotPath(std::string("incoming_call_") + GetParam().name + ".png")));
@@ -99,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Platforms, PhoneWindowsTest,
 class PhoneApplicationTest : public test::LivePhoneTest {
  protected:
   WindowHandle CallWindow() { return phone().phoneApplication().CallWindow(); }
+  // The caller's name line, and the line under it.
   std::u16string CallerText() {
+    return manager().Text(phone().phoneApplication().CallerNameWindow());
+  }
+  std::u16string CallerDetail() {
     return manager().Text(phone().phoneApplication().CallerTextWindow());
   }
 };
@@ -114,16 +126,18 @@ TEST_F(PhoneApplicationTest, TheCallerTextIsTheContactsNameOrSaysTheCallerIsUnkn
   const struct {
     std::u16string number;
     std::u16string shown;
+    std::u16string under;
   } cases[] = {
-      {u"+8613912345678", u"张三"},
-      {u"13800138000", u"13800138000"},
-      {u"", u"Unknown caller"},
+      {u"+8613912345678", u"张三", u"+8613912345678"},
+      {u"13800138000", u"13800138000", u""},
+      {u"", u"Unknown caller", u""},
   };
   for (const auto& c : cases) {
     const device::CallId call = Ring(c.number);
     ASSERT_NE(call, 0u);
     EXPECT_TRUE(test::WaitUntil([&] { return CallerText() == c.shown; }))
         << ToUtf8(c.number) << " shows " << ToUtf8(CallerText());
+    EXPECT_EQ(CallerDetail(), c.under) << ToUtf8(c.number);
     ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
     ASSERT_TRUE(test::WaitUntil([&] { return !manager().IsVisible(CallWindow()); }));
   }
@@ -253,6 +267,13 @@ TEST_F(PhoneApplicationTest, TheScreenFollowsTheDisplayPowerAndTheRadio) {
     const device::TaskBarStatus status = phone().screen().status().Current();
     return status.radioOn && status.registered && status.operatorName == u"CMCC";
   }));
+}
+
+// The handset windows of several phones and programs can be told apart.
+TEST_F(PhoneApplicationTest, TheHandsetWindowNamesWhoShowsItAndThePhone) {
+  EXPECT_EQ(device::HandsetTitle("Orvane", "/tmp/phone"), "Orvane \u2014 /tmp/phone");
+  EXPECT_EQ(phone().screen().frame().windowTitle().toStdString(),
+            device::HandsetTitle("Phone", device().device().root()));
 }
 
 TEST(HostBinaries, ProgramFolderExecutablesMapToTheHostPrograms) {

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
 #include <thread>
 
+#include "base/text.h"
 #include "device/screen/phone_frame.h"
+#include "platform/shell.h"
 #include "tests/device/screen/live_phone_fixture.h"
 
 namespace orvane::device {
@@ -146,6 +149,42 @@ TEST(PhoneFrameTest, RingATestCallFromTheMenu) {
   EXPECT_TRUE(rung[1].number.empty());
 }
 
+// Enter in the test-call dialog rings (Ring is the default button), as a
+// user types the number and presses Enter; Escape cancels.
+TEST(PhoneFrameTest, EnterInTheTestCallDialogRingsTheCall) {
+  LivePhone p;
+  std::vector<TestCall> rung;
+  p.phone().SetRingHandler([&](const TestCall& call) { rung.push_back(call); });
+  const auto type = [](QWidget* to, int key, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &down);
+    QApplication::sendEvent(to, &up);
+  };
+  for (const bool enter : {true, false}) {
+    TestCallDialog* dialog = p.phone().frame().OpenTestCallDialog();
+    ASSERT_TRUE(WaitUntil([&] { return dialog->isVisible(); }));
+    // The number field, where the dialog opens with the cursor.
+    QWidget* focus = dialog->findChild<QLineEdit*>();
+    ASSERT_NE(focus, nullptr);
+    for (const QChar digit : QStringLiteral("13800138000")) {
+      type(focus, Qt::Key_0 + digit.digitValue(), digit);
+    }
+    ASSERT_TRUE(dialog->CanRing());
+    bool finished = false;
+    int result = -1;
+    QObject::connect(dialog, &QDialog::finished, [&](int r) {
+      finished = true;
+      result = r;
+    });
+    type(focus, enter ? Qt::Key_Return : Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(result, enter ? QDialog::Accepted : QDialog::Rejected);
+  }
+  ASSERT_EQ(rung.size(), 1u);
+  EXPECT_EQ(rung[0].number, u"13800138000");
+}
+
 TEST(PhoneFrameTest, ScreenshotSavesWhatTheScreenShows) {
   LivePhone p;
   p.Window(u"Red", Rect::FromSize(0, 26, 240, 294), 0xFF0000);
@@ -166,6 +205,24 @@ TEST(HomeScreenTest, MissedCallsComeFromThePhonesState) {
   EXPECT_EQ(MissedCallCount(registry), 3u);
   EXPECT_EQ(p.app().ClassName(p.phone().HomeWindow()), kHomeScreenClass);
   EXPECT_EQ(p.app().Foreground(), p.phone().HomeWindow());
+}
+
+TEST(HomeScreenTest, ShortcutTargetsSplitIntoProgramAndArguments) {
+  const struct {
+    std::u16string target, path, arguments;
+  } cases[] = {
+      {u"\"\\Program Files\\Orvane\\Orvane.exe\"", u"\\Program Files\\Orvane\\Orvane.exe", u""},
+      {u"\"\\Program Files\\Orvane\\Orvane.exe\" -contact", u"\\Program Files\\Orvane\\Orvane.exe",
+       u"-contact"},
+      {u"\\Windows\\cprog.exe -x y", u"\\Windows\\cprog.exe", u"-x y"},
+      {u"\"\\Windows\\open ended", u"\\Windows\\open ended", u""},
+      {u"", u"", u""},
+  };
+  for (const auto& c : cases) {
+    const HomeShortcut split = SplitShortcutTarget(c.target);
+    EXPECT_EQ(split.path, c.path) << ToUtf8(c.target);
+    EXPECT_EQ(split.arguments, c.arguments) << ToUtf8(c.target);
+  }
 }
 
 // --- Pictures for a person to look at
@@ -254,6 +311,63 @@ TEST_P(PhoneScreenshots, HomeMenuAndMessageBox) {
                            u"Warning", kMessageBoxYesNo | kMessageBoxIconWarning),
       kAnswerYes);
   EXPECT_TRUE(shot);
+}
+
+}  // namespace
+}  // namespace orvane::device
+
+namespace orvane::device {
+namespace {
+
+// The home screen lists the Start menu's shortcuts (its folder and its
+// Programs folder, by name); a tap on one starts its program.
+TEST_P(PhoneScreenshots, TheHomeScreenStartsTheStartMenusPrograms) {
+  LivePhone p(GetParam());
+  FileSystem& files = p.device().device().files();
+  ASSERT_TRUE(CreateShortcut(files, u"\\Windows\\Start Menu\\Orvane.lnk",
+                             u"\"\\Program Files\\Orvane\\Orvane.exe\""));
+  ASSERT_TRUE(CreateShortcut(files, u"\\Windows\\Start Menu\\Programs\\Contacts.lnk",
+                             u"\"\\Program Files\\Orvane\\Orvane.exe\" -contact"));
+  ASSERT_TRUE(CreateShortcut(files, u"\\Windows\\Start Menu\\Programs\\Phone.lnk",
+                             u"\\Windows\\cprog.exe"));
+  std::vector<std::pair<std::u16string, std::u16string>> started;
+  p.phone().SetLauncher([&](std::u16string_view path, std::u16string_view arguments) {
+    started.emplace_back(path, arguments);
+    return true;
+  });
+  // A window in front; End (here the start button's handler) brings the home screen.
+  p.Window(u"Other", p.app().WorkArea());
+  p.phone().ShowHome();
+  const std::vector<WindowHandle> tiles = p.phone().ShortcutWindows();
+  ASSERT_EQ(tiles.size(), 3u);
+  std::vector<std::u16string> names;
+  for (WindowHandle tile : tiles) {
+    names.push_back(p.app().Text(tile));
+    EXPECT_EQ(p.app().ClassName(tile), kHomeShortcutClass);
+    EXPECT_EQ(p.app().Parent(tile), p.phone().HomeWindow());
+    const Rect rect = p.app().WindowRect(tile);
+    EXPECT_LE(rect.bottom, GetParam().height) << "the tile lies on the screen";
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Contacts", u"Orvane", u"Phone"}));
+  p.manager().ProcessPending();
+  ASSERT_TRUE(p.phone().SaveScreenshot(
+      test::ScreenshotPath("home-shortcuts-" + test::SizeName(GetParam()) + ".png")));
+
+  const Rect contacts = p.app().WindowRect(tiles[0]);
+  const Rect orvane = p.app().WindowRect(tiles[1]);
+  p.manager().QueueTap({(orvane.left + orvane.right) / 2, (orvane.top + orvane.bottom) / 2});
+  p.manager().QueueTap(
+      {(contacts.left + contacts.right) / 2, (contacts.top + contacts.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return started.size() == 2; }));
+  EXPECT_EQ(started[0].first, u"\\Program Files\\Orvane\\Orvane.exe");
+  EXPECT_EQ(started[0].second, u"");
+  EXPECT_EQ(started[1].second, u"-contact");
+
+  // A shortcut removed leaves the home screen.
+  ASSERT_TRUE(files.DeleteFile(u"\\Windows\\Start Menu\\Programs\\Phone.lnk"));
+  EXPECT_EQ(p.phone().RefreshShortcuts().size(), 2u);
+  EXPECT_EQ(p.phone().ShortcutWindows().size(), 2u);
+  EXPECT_FALSE(p.app().IsWindow(tiles[2]));
 }
 
 }  // namespace
