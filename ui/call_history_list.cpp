@@ -346,6 +346,13 @@ int64_t CallHistoryList::Procedure(const Message& message) {
     case wm::kSetFocus:
       if (view_) view_->setFocus(Qt::OtherFocusReason);
       return 0;
+    case wm::kDestroy:
+      // Gone with its host (its widget with it).
+      if (message.window == control_) {
+        control_ = kNoWindow;
+        view_ = nullptr;
+      }
+      return 0;
     default:
       return windows.DefaultProcedure(message);
   }

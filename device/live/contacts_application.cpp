@@ -24,7 +24,7 @@ constexpr const char* kNumberLabels[kContactNumberCount] = {
     "Mobile",   "Home",  "Work", "Home 2", "Work 2",   "Home fax",
     "Work fax", "Radio", "Car",  "Pager",  "Assistant"};
 
-QString Q(std::u16string_view text) {
+QString CardText(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -61,7 +61,7 @@ class ContactsApplication::CardForm : public QScrollArea {
     form->setContentsMargins(theme_.Px(4), theme_.Px(3), theme_.Px(4), theme_.Px(3));
     form->setVerticalSpacing(theme_.Px(2));
     const auto edit = [&](uint16_t id, const QString& label, std::u16string_view text) {
-      auto* field = new QLineEdit(Q(text), column);
+      auto* field = new QLineEdit(CardText(text), column);
       Identify(field, id, label);
       form->addRow(label, field);
       return field;
@@ -82,7 +82,7 @@ class ContactsApplication::CardForm : public QScrollArea {
     last_ = edit(kCardLastName, QStringLiteral("Last name"), item.lastName);
     if (item.firstName.empty() && item.lastName.empty()) {
       // A contact filed only under its name: that name is its last name.
-      last_->setText(Q(item.fileAs));
+      last_->setText(CardText(item.fileAs));
     }
     for (size_t i = 0; i < kContactNumberCount; ++i) {
       numbers_[i] =

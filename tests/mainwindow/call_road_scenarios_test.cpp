@@ -466,6 +466,7 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
   Start();
   const device::CallId call = Ring(u"021555");
   ASSERT_TRUE(WaitForEnd(call));
+  ASSERT_TRUE(test::WaitUntil([&] { return !PhoneLog().empty(); }));
   main().Hide();
   ASSERT_FALSE(platform_.windows->IsVisible(main().window()));
 
@@ -473,10 +474,15 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
       platform_, ViewCodeFromCommandLine(u"\\Windows\\Orvane.exe -callhistory"), [](int) {});
   EXPECT_EQ(second.result, HandshakeResult::Forwarded);
   EXPECT_EQ(second.mutex, nullptr);
-  ASSERT_TRUE(test::WaitUntil([&] { return platform_.windows->IsVisible(main().window()); }));
-  EXPECT_EQ(platform_.windows->Foreground(), main().window());
-  EXPECT_NE(main().content()->HistoryText().find(u"021555"), std::u16string::npos)
-      << ToUtf8(main().content()->HistoryText());
+  // The history opens in a window of its own, in front, with the call.
+  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; }));
+  const WindowHandle host = main().callHistoryHost()->window();
+  EXPECT_TRUE(platform_.windows->IsVisible(host));
+  EXPECT_EQ(platform_.windows->Foreground(), host);
+  CallHistoryList& list = main().callHistoryHost()->list();
+  ASSERT_FALSE(list.rows().empty());
+  EXPECT_EQ(list.rows().front().number, u"021555");
+  EXPECT_NE(list.RowText(0).find(u"021555"), std::u16string::npos) << ToUtf8(list.RowText(0));
 }
 
 TEST_F(CallRoadScenarioTest, TheScheduleSwitchesTheProfileWhileTheProgramRuns) {
