@@ -38,8 +38,8 @@ CallEntry Call(RecordId id, int kind, bool connected, std::u16string number,
 
 TEST(CallHistoryRowsTest, FiltersKeepTheirKindAndAnEmptyListHasItsOneRow) {
   const std::vector<CallEntry> calls = {
-      Call(1, kCallMissed, false, u"100"),   Call(2, kCallIncoming, true, u"200"),
-      Call(3, kCallOutgoing, true, u"300"),  Call(4, kCallOutgoing, false, u"400"),
+      Call(1, kCallMissed, false, u"100"),  Call(2, kCallIncoming, true, u"200"),
+      Call(3, kCallOutgoing, true, u"300"), Call(4, kCallOutgoing, false, u"400"),
       Call(5, kCallMissed, false, u"500"),
   };
   const struct {
@@ -107,8 +107,8 @@ TEST(CallHistoryRowsTest, DatesAndDurationsAreWrittenAsTheListShowsThem) {
     int64_t seconds;
     const char16_t* text;
   } durations[] = {
-      {0, u"00:00"},        {59, u"00:59"},           {3903, u"01:05:03"},
-      {-5, u"00:00"},       {25 * 3600, u"25:00:00"}, {3600, u"01:00:00"},
+      {0, u"00:00"},  {59, u"00:59"},           {3903, u"01:05:03"},
+      {-5, u"00:00"}, {25 * 3600, u"25:00:00"}, {3600, u"01:00:00"},
   };
   for (const auto& d : durations) {
     EXPECT_EQ(HistoryDurationText(d.seconds * static_cast<int64_t>(kFileTimePerSecond)), d.text)
@@ -151,11 +151,12 @@ TEST(CallHistoryRowsTest, StatisticsAddIncomingAndConnectedOutgoingCallsAndNameT
   EXPECT_EQ(s.name, u"张三");
   EXPECT_EQ(s.incoming, hours(30));
   EXPECT_EQ(s.outgoing, hours(1));
-  EXPECT_EQ(s.rules, (std::vector<std::pair<std::u16string, int>>{{u"Contact rule", 2},
-                                                                   {u"blacklist", 1}}));
+  EXPECT_EQ(s.rules,
+            (std::vector<std::pair<std::u16string, int>>{{u"Contact rule", 2}, {u"blacklist", 1}}));
   const std::u16string text = StatisticsText(s);
-  EXPECT_TRUE(text.starts_with(u"张三\n13912345678 \nВсего исходящих 1:00:00\n"
-                               u"Всего входящих 30:00:00"))
+  EXPECT_TRUE(
+      text.starts_with(u"张三\n13912345678 \nВсего исходящих 1:00:00\n"
+                       u"Всего входящих 30:00:00"))
       << ToUtf8(text);
   EXPECT_NE(text.find(u"2 раз: Contact rule"), std::u16string::npos) << ToUtf8(text);
 
@@ -170,8 +171,8 @@ TEST(CallHistoryRowsTest, StatisticsAddIncomingAndConnectedOutgoingCallsAndNameT
 TEST(NumberChooserRowsTest, AContactGivesOneRowPerNumberMobileFirst) {
   Contact c;
   c.flags = kNumberWork | kNumberMobile | kNumberPager;
-  c.numbers = {{kNumberMobile, u"139 1234 5678"}, {kNumberWork, u"010-8888-1234"},
-               {kNumberPager, u"95555"}};
+  c.numbers = {
+      {kNumberMobile, u"139 1234 5678"}, {kNumberWork, u"010-8888-1234"}, {kNumberPager, u"95555"}};
   const auto rows = ChooserRows(c, nullptr);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].type, kNumberMobile);
