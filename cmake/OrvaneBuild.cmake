@@ -110,8 +110,11 @@ function(orvane_embed_program_data target)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_program_data.cpp")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/embedded_program_data.cpp.in" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
-  # The assembler reads the files: rebuild when one changes.
-  set_source_files_properties("${source}" PROPERTIES OBJECT_DEPENDS "${files}")
+  # The assembler reads the files: rebuild when one changes. Compiled on its
+  # own, not in a batch, where the dependency would be lost.
+  # Source properties belong to a directory: the target's, not this one.
+  set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
   if(makers)
     add_dependencies(${target} ${makers})
   endif()

@@ -163,12 +163,16 @@ class MainWindow : public LineMonitorHost,
 
   void OpenLines();
   void CloseLines();
-  void RunStartupWorker();
+  // The area database and the ring folder are copies: the settings belong
+  // to the UI thread.
+  void RunStartupWorker(const std::u16string& database, const std::u16string& ringFolder);
   // numberSpeech: whether the rules speak numbers (the voice is loaded);
   // storedUnavailableMode: HangupMode at start.
   void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
-  void ScanRingSounds();
+  void ScanRingSounds(const std::u16string& ringFolder);
+  // The chosen area database and the user's own areas, loaded afresh.
+  void LoadAreas(const std::u16string& database);
 
   // Menus, tray and title (main_window_menus.cpp).
   void BuildMenus();
