@@ -142,13 +142,16 @@ TEST_P(ContactsScreensTest, TheKeypadFindsNamesByPinyinLatinAndRussianLetters) {
          Shot("contacts_search");
          phone_.Press(wm::kVkBack);  // takes the last key back
        },
-       test::When([&] { return view.model().searchText() == u"936"; }, [&] {
-         EXPECT_EQ(Control(view.window(), kKeypadTextControl).text, u"936");
-         // The keypad's C clears the search.
-         EXPECT_EQ(device::PressControl(Surface(view.window()), kKeypadFirstKeyControl + 10), "");
-         EXPECT_EQ(Rows(view).size(), 4u);
-         TypeKeys("4225");  // И В А Н on the Russian keypad
-       }),
+       test::When([&] { return view.model().searchText() == u"936"; },
+                  [&] {
+                    EXPECT_EQ(Control(view.window(), kKeypadTextControl).text, u"936");
+                    // The keypad's C clears the search.
+                    EXPECT_EQ(
+                        device::PressControl(Surface(view.window()), kKeypadFirstKeyControl + 10),
+                        "");
+                    EXPECT_EQ(Rows(view).size(), 4u);
+                    TypeKeys("4225");  // И В А Н on the Russian keypad
+                  }),
        [&] {
          EXPECT_EQ(Rows(view), std::vector<std::u16string>{u"Иван Петров"});
          EXPECT_EQ(device::PressControl(Surface(view.window()), kKeypadFirstKeyControl + 10), "");
@@ -161,9 +164,14 @@ TEST_P(ContactsScreensTest, TheKeypadFindsNamesByPinyinLatinAndRussianLetters) {
        [&] {
          EXPECT_EQ(Rows(view), std::vector<std::u16string>{u"Anna Li"});
          EXPECT_TRUE(Control(view.window(), kContactListControl).focused);
-         // Three presses of Back empty the search, the fourth closes the view.
+         // Four presses of Back empty the search, the fifth closes the view.
          for (int i = 0; i < 4; ++i) phone_.Press(wm::kVkBack);
-       }});
+       },
+       test::When([&] { return view.model().searchText().empty(); },
+                  [&] {
+                    EXPECT_EQ(Rows(view).size(), 4u);
+                    phone_.Press(wm::kVkBack);
+                  })});
   EXPECT_EQ(view.Run(kNoWindow), 2);
   EXPECT_EQ(settings_.FirstLetter, 0u);
 }

@@ -69,15 +69,17 @@ class HistoryScreensTest : public ::testing::TestWithParam<ScreenSize> {
     if (host_ != kNoWindow) phone_.app().DestroyWindow(host_);
   }
 
+  // A local time on the day dayOffset days from today (2 March 2026).
   FileTime Local(int dayOffset, int hour, int minute) {
     SystemTime t;
     t.year = 2026;
     t.month = 3;
-    t.day = static_cast<uint16_t>(2 + dayOffset);
+    t.day = 2;
     t.hour = static_cast<uint16_t>(hour);
     t.minute = static_cast<uint16_t>(minute);
     FileTime local = 0;
     EXPECT_TRUE(SystemTimeToFileTime(t, &local));
+    local += static_cast<FileTime>(dayOffset) * kFileTimePerDay;  // wraps back for past days
     return phone_.device().clock().LocalToUtc(local);
   }
   // A record of the phone's call log.
@@ -164,7 +166,10 @@ class HistoryScreensTest : public ::testing::TestWithParam<ScreenSize> {
                        [this, command] {
                          std::string error;
                          EXPECT_TRUE(phone_.shell().popups().Choose(command, &error)) << error;
-                       })};
+                       }),
+            // The chosen command is posted as the menu closes: steps after
+            // this one come behind it.
+            test::When([this] { return !MenuOpen(); }, [] {})};
   }
   void Shot(const std::string& name) {
     test::SaveScreen(phone_, name + "_" + test::SizeName(GetParam()) + ".png");
@@ -233,12 +238,15 @@ TEST_P(HistoryScreensTest, FiltersShowOneKindOrTheProgramsOwnHistoryWithTheDecid
   Open(false);  // the missed calls
   EXPECT_EQ(list_->filter(), (HistoryFilter{kCallMissed, false, kPhoneCallLog}));
   EXPECT_EQ(Rows().size(), 1u);
+  const HistoryFilter incoming{kCallIncoming, false, kPhoneCallLog};
   Drive(Then(Menu(kCmdFilterIncoming),
-             {[&] {
-                EXPECT_EQ(Rows().size(), 1u);
-                EXPECT_NE(Rows()[0].find(u"02155501234"), std::u16string::npos);
-                phone_.Press(wm::kVkSoft2);
-              },
+             {test::When([&] { return !MenuOpen() && list_->filter() == incoming; },
+                         [&] {
+                           EXPECT_EQ(Rows().size(), 1u);
+                           EXPECT_NE(Rows()[0].find(u"02155501234"), std::u16string::npos)
+                               << ToUtf8(Rows()[0]);
+                           phone_.Press(wm::kVkSoft2);
+                         }),
               test::When([&] { return MenuOpen(); },
                          [&] {
                            for (const auto& t : phone_.shell().popups().TrackedItems()) {
@@ -250,8 +258,8 @@ TEST_P(HistoryScreensTest, FiltersShowOneKindOrTheProgramsOwnHistoryWithTheDecid
                              }
                            }
                            std::string error;
-                           EXPECT_TRUE(
-                               phone_.shell().popups().Choose(kCmdFilterOwnHistory, &error));
+                           EXPECT_TRUE(phone_.shell().popups().Choose(kCmdFilterOwnHistory, &error))
+                               << error;
                          })}));
   const auto rows = Rows();
   ASSERT_EQ(rows.size(), 2u);
