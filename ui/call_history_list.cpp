@@ -193,6 +193,8 @@ class HistoryListView : public QListView {
     const int s = scale_;
     const bool selected = option.state & QStyle::State_Selected;
     p->save();
+    // Measured and drawn in the same font.
+    p->setFont(option.font);
     p->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
     const QColor ink =
         selected ? option.palette.highlightedText().color() : option.palette.text().color();
@@ -206,7 +208,10 @@ class HistoryListView : public QListView {
     const auto line = [&](int n, const QString& leftText, const QString& rightText,
                           const QColor& colour) {
       const QRect area(left, top + n * lineHeight, width, lineHeight);
-      const int rightWidth = std::min(metrics.horizontalAdvance(rightText), width);
+      // Advances are rounded: a pixel more keeps a text that fits from
+      // being cut.
+      const int rightWidth =
+          rightText.isEmpty() ? 0 : std::min(metrics.horizontalAdvance(rightText) + 1, width);
       p->setPen(colour);
       if (!rightText.isEmpty()) {
         p->drawText(area, Qt::AlignRight | Qt::AlignVCenter,
@@ -584,8 +589,16 @@ void CallHistoryList::ShowStatistics(size_t selected) {
     const Contact* c = cache->FindContactByNumber(number, static_cast<int>(number.size()));
     return c ? c->name : std::u16string();
   };
-  const HistoryStatistics statistics =
+  HistoryStatistics statistics =
       CorrespondentStatistics(rows_, selected, same, nameOf, LoadString(kHistoryTextUnknown));
+  // The phone's log does not know why a call rang or was blocked: the
+  // program's own history does.
+  if (filter_.source == kPhoneCallLog && context_.log) {
+    std::vector<CallEntry> own;
+    if (context_.log->ReadAllEntries(kOwnHistory, &own) > 0) {
+      AddDecidingRules(&statistics, HistoryRows(own, {kCallMissed, true, kOwnHistory}), same);
+    }
+  }
   ShowTextPage(context_.base.platform, host(), kHistoryTitleStatistics, StatisticsText(statistics));
 }
 

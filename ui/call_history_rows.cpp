@@ -105,16 +105,24 @@ HistoryStatistics CorrespondentStatistics(
     if (row.empty || !sameCorrespondent(row)) continue;
     if (row.picture == kPictureIncoming) s.incoming += std::max<int64_t>(row.duration, 0);
     if (row.picture == kPictureOutgoing) s.outgoing += std::max<int64_t>(row.duration, 0);
-    if (row.reason.empty()) continue;
-    auto it = std::find_if(s.rules.begin(), s.rules.end(),
+  }
+  AddDecidingRules(&s, rows, sameCorrespondent);
+  return s;
+}
+
+void AddDecidingRules(HistoryStatistics* statistics, const std::vector<HistoryRow>& rows,
+                      const std::function<bool(const HistoryRow& row)>& sameCorrespondent) {
+  auto& rules = statistics->rules;
+  for (const HistoryRow& row : rows) {
+    if (row.empty || row.reason.empty() || !sameCorrespondent(row)) continue;
+    auto it = std::find_if(rules.begin(), rules.end(),
                            [&row](const auto& rule) { return rule.first == row.reason; });
-    if (it == s.rules.end()) {
-      s.rules.emplace_back(row.reason, 1);
+    if (it == rules.end()) {
+      rules.emplace_back(row.reason, 1);
     } else {
       ++it->second;
     }
   }
-  return s;
 }
 
 std::u16string StatisticsText(const HistoryStatistics& s) {

@@ -88,6 +88,10 @@ HistoryStatistics CorrespondentStatistics(
     const std::function<bool(const HistoryRow& row)>& sameCorrespondent,
     const std::function<std::u16string(std::u16string_view number)>& nameOf,
     std::u16string_view unknownName);
+// Adds the rules that decided the correspondent's calls among the rows (of
+// the program's own history, for statistics over the phone's call log).
+void AddDecidingRules(HistoryStatistics* statistics, const std::vector<HistoryRow>& rows,
+                      const std::function<bool(const HistoryRow& row)>& sameCorrespondent);
 // The text of string 40578, then a line per deciding rule.
 std::u16string StatisticsText(const HistoryStatistics& statistics);
 

@@ -304,6 +304,9 @@ TEST_P(HistoryScreensTest, RowCommandsBlacklistDialCountAndAskForARule) {
   PhoneCall(kCallIncoming, true, u"+8613912345678", Local(-1, 9, 0), 10 * 3600);
   PhoneCall(kCallOutgoing, true, u"02155501234", Local(-2, 9, 0), 3600, u"Anna");
   PhoneCall(kCallMissed, false, u"021555", Local(-3, 9, 0), 0);
+  // Why the program let the calls ring, from its own history.
+  OwnCall(kCallIncoming, u"13912345678", Local(0, 9, 0), u"Contact rule");
+  OwnCall(kCallMissed, u"021555", Local(-3, 9, 0), u"Blacklist: hang up");
   Open();
   std::u16string box;
   std::u16string statistics;
@@ -357,6 +360,8 @@ TEST_P(HistoryScreensTest, RowCommandsBlacklistDialCountAndAskForARule) {
       statistics.starts_with(u"Anna\n13912345678 \nВсего исходящих 1:00:00\n"
                              u"Всего входящих 30:00:00"))
       << ToUtf8(statistics);
+  EXPECT_NE(statistics.find(u"1 раз: Contact rule"), std::u16string::npos) << ToUtf8(statistics);
+  EXPECT_EQ(statistics.find(u"Blacklist"), std::u16string::npos) << ToUtf8(statistics);
   EXPECT_EQ(rulesAsked_, std::vector<std::u16string>{u"13912345678"});
   EXPECT_TRUE(phone_.device().files().FileExists(settings_.programFolder() + u"ringlyn.ini"));
 }
