@@ -149,7 +149,7 @@ bool MainWindow::OnCreate() {
   if (!sms_->Start()) LogDebug("orvane.app", "no SMS service: replies are not sent");
 
   callLog_ = std::make_unique<CallLogAccess>(platform_, settings_->programFolder());
-  callLogWatch_ = CallLogAccess::OpenPhoneLogWatch(platform_, this, kCallLogNotificationParameter);
+  WatchPhoneLog(false);
 
   CallActionsContext context;
   context.platform = platform_;
@@ -405,6 +405,8 @@ void MainWindow::OnTimer(uint32_t id) {
     case kPostCallTimer:
       windows.KillTimer(window_, kPostCallTimer);
       lineMonitor_->RunPostCallStep();
+      // The phone makes its call log at its first call.
+      WatchPhoneLog(true);
       break;
     default:
       windows.KillTimer(window_, id);
@@ -579,6 +581,18 @@ void MainWindow::OnRing() {
 void MainWindow::OnDisconnect(bool) {
   if (!tracking_.linesOpen) tracking_.handled = false;
   tracking_.radioRinging = false;
+}
+
+void MainWindow::WatchPhoneLog(bool checkExisting) {
+  if (callLogWatch_) return;
+  callLogWatch_ = CallLogAccess::OpenPhoneLogWatch(platform_, this, kCallLogNotificationParameter);
+  if (!callLogWatch_ || !checkExisting || !callLog_) return;
+  // Records written before the watch began are checked as new ones are.
+  std::vector<CallEntry> entries;
+  callLog_->ReadAllEntries(kPhoneCallLog, &entries);
+  for (const CallEntry& entry : entries) {
+    Post(CallRoadRequest::CheckCallLogRecord, static_cast<int64_t>(entry.id));
+  }
 }
 
 void MainWindow::OnDatabaseNotification(const DatabaseNotification& notification) {

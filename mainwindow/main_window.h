@@ -171,6 +171,9 @@ class MainWindow : public LineMonitorHost,
   void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
   void ScanRingSounds(const std::u16string& ringFolder);
+  // Watches the phone's call log when it is there; checkExisting: it appeared
+  // since the start, and the records already in it are checked too.
+  void WatchPhoneLog(bool checkExisting);
   // The chosen area database and the user's own areas, loaded afresh.
   void LoadAreas(const std::u16string& database);
 

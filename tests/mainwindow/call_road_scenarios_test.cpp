@@ -134,6 +134,33 @@ TEST_F(CallRoadScenarioTest, ABlacklistedCallerIsDroppedWithinTheRingAndRepliedT
   EXPECT_EQ(history[0].reason, u"blacklist \"" + std::u16string(LoadString(kStrBlacklist)) + u"\"");
 }
 
+// The phone makes its call log at its first call: blacklisted calls leave
+// it from that first call on, not from the next start.
+TEST_F(CallRoadScenarioTest, BlacklistedCallsLeaveACallLogThePhoneMadeAfterTheStart) {
+  Setting(u"DeleteCallLog", kDeleteBlacklistedCalls);
+  BlacklistWithReply();
+  Start();
+  ASSERT_TRUE(PhoneLog().empty());
+  const auto ringAndEnd = [&](const std::u16string& number) {
+    const device::CallId call = Ring(number);
+    if (Call(call)->phase() == CallPhase::Offering) {
+      EXPECT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+    }
+    EXPECT_TRUE(WaitForEnd(call));
+    phone().services().Flush();  // the call's record is written
+  };
+  ringAndEnd(u"021555");
+  ringAndEnd(u"13800138000");  // no rule: stays in the log
+  const auto onlyTheOtherCall = [&] {
+    const auto log = PhoneLog();
+    return log.size() == 1 && log[0].number == u"13800138000";
+  };
+  ASSERT_TRUE(test::WaitUntil(onlyTheOtherCall, std::chrono::seconds(15)));
+  // Watched from now on: the next blacklisted call goes at once.
+  ringAndEnd(u"555");
+  ASSERT_TRUE(test::WaitUntil(onlyTheOtherCall, std::chrono::seconds(15)));
+}
+
 TEST_F(CallRoadScenarioTest, AReplyQueuedDuringAConversationLeavesOnlyWhenItEnds) {
   WriteRules([](RuleStore& rules) {
     rules.blacklist().AddNumber(u"Boss", u"13800138000");
