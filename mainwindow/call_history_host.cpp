@@ -47,7 +47,8 @@ void CallHistoryHost::Open(WindowHandle owner, bool takeOver, bool show) {
   spec.parent = owner;
   auto* background = new QWidget;
   background->setAutoFillBackground(true);
-  window_ = windows.CreateWindow(spec, background, [this](const Message& m) { return Procedure(m); });
+  window_ =
+      windows.CreateWindow(spec, background, [this](const Message& m) { return Procedure(m); });
   if (window_ == kNoWindow) {
     LogDebug("orvane.app", "the call history's window cannot be made");
     return;
@@ -108,8 +109,8 @@ int64_t CallHistoryHost::Procedure(const Message& message) {
     case wm::kSize:
       if (listThere) {
         const auto size = static_cast<uint64_t>(message.lParam);
-        windows.Move(list_.control(),
-                     Rect::FromSize(0, 0, wm::LowWord(size), wm::HighWord(size)), true);
+        windows.Move(list_.control(), Rect::FromSize(0, 0, wm::LowWord(size), wm::HighWord(size)),
+                     true);
       }
       return takenOver_ ? PassOn(message) : 0;
     case wm::kActivate:

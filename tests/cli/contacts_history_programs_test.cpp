@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "tests/cli/shown_phone_fixture.h"
-#include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
@@ -31,12 +30,7 @@ class ContactsHistoryProgramsTest : public test::ShownPhoneFixture {
     std::string error;
     auto phone = device::Device::Open(root(), {}, &error);
     ASSERT_TRUE(phone) << error;
-    const std::u16string folder = u"\\Program Files\\Orvane\\";
-    ASSERT_TRUE(CreateDirectories(phone->files(), folder.substr(0, folder.size() - 1)));
-    const std::string slate = "A2\\Program Files\\Orvane\\skins\\Slate.cfg";
-    test::WriteUtf16File(
-        phone->files(), folder + u"ringlyn.ini",
-        {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
+    WriteSlateRules(*phone);
   }
   void Start() {
     Show("app/orvane", {}, "running on the phone");

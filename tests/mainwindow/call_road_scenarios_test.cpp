@@ -512,6 +512,26 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
   EXPECT_NE(list.RowText(0).find(u"021555"), std::u16string::npos) << ToUtf8(list.RowText(0));
 }
 
+// A missed call the rules report, with PopUpAcceptDlg on: after the call
+// the history opens by itself on the missed calls only.
+TEST_F(CallRoadScenarioTest, AMissedCallOpensTheHistoryOnTheMissedCalls) {
+  Setting(u"PopUpAcceptDlg", 1);
+  WriteRules([](RuleStore& rules) { rules.unknownRule().slots.SetPresent(kSlotReportMissed); });
+  Start();
+  const device::CallId call = Ring(u"13800138000");
+  Advance(30'000);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kMissed);
+  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; }));
+  CallHistoryHost& host = *main().callHistoryHost();
+  EXPECT_FALSE(host.takenOver());
+  EXPECT_TRUE(platform_.windows->IsVisible(host.window()));
+  EXPECT_EQ(host.list().filter(), (HistoryFilter{kCallMissed, false, kPhoneCallLog}));
+  ASSERT_FALSE(host.list().rows().empty());
+  EXPECT_EQ(host.list().rows().front().number, u"13800138000");
+  EXPECT_EQ(host.list().rows().front().picture, kPictureMissed);
+}
+
 TEST_F(CallRoadScenarioTest, TheScheduleSwitchesTheProfileWhileTheProgramRuns) {
   WriteRules(
       [](RuleStore& rules) {
