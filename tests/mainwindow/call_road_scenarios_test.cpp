@@ -522,7 +522,9 @@ TEST_F(CallRoadScenarioTest, AMissedCallOpensTheHistoryOnTheMissedCalls) {
   Advance(30'000);
   ASSERT_TRUE(WaitForEnd(call));
   EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kMissed);
-  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; }));
+  // The post-call step comes 5 s after the call, on the window's timer.
+  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; },
+                              std::chrono::seconds(15)));
   CallHistoryHost& host = *main().callHistoryHost();
   EXPECT_FALSE(host.takenOver());
   EXPECT_TRUE(platform_.windows->IsVisible(host.window()));
