@@ -27,6 +27,7 @@ void ContactCache::UseContactsDatabase(RecordDatabase* database) {
 }
 
 void ContactCache::LoadContacts(bool full, bool withSim) {
+  loadsRunning_.fetch_add(1, std::memory_order_acq_rel);
   std::lock_guard lock(mutex_);
   // SIM entries stay when the SIM is not read again.
   const bool keepSim = !full && !withSim;
@@ -55,6 +56,8 @@ void ContactCache::LoadContacts(bool full, bool withSim) {
   std::stable_sort(contacts_.begin(), contacts_.end(),
                    [this](const ContactPtr& a, const ContactPtr& b) { return NameLess(*a, *b); });
   if (linker_) linker_->LinkContacts(full);
+  loadedOnce_.store(true, std::memory_order_release);
+  loadsRunning_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 void ContactCache::ReadContactStore() {

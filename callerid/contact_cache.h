@@ -13,6 +13,7 @@
 // where they are until they are removed or the cache is reloaded.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,10 @@ class ContactCache : public ContactDirectory {
 
   // ContactDirectory.
   std::recursive_mutex& Lock() override { return mutex_; }
+  bool Complete() const override {
+    return loadedOnce_.load(std::memory_order_acquire) &&
+           loadsRunning_.load(std::memory_order_acquire) == 0;
+  }
   Contact* FindContactByNumber(std::u16string_view cleaned, int length) override;
   void ForEachContact(const std::function<void(Contact&)>& visit) override;
   bool SourceRead(int32_t id) override;
@@ -129,6 +134,9 @@ class ContactCache : public ContactDirectory {
   ContactLinker* linker_ = nullptr;
   bool pocketPc_ = true;
   std::recursive_mutex mutex_;
+  // Loads waiting for the lock or running; whether one has ended.
+  std::atomic<int> loadsRunning_{0};
+  std::atomic<bool> loadedOnce_{false};
   std::vector<ContactPtr> contacts_;
   ContactCategories categories_;
   ContactStoreReader reader_{platform_, categories_};

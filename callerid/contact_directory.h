@@ -33,7 +33,15 @@ class ContactDirectory {
   // When it could not, a contact the directory lacks may still be on the
   // phone, and whatever refers to it is kept.
   virtual bool SourceRead(int32_t id) = 0;
+
+  // Whether every contact is there: false before the first load has ended
+  // and while a load runs (it holds the lock throughout).
+  virtual bool Complete() const { return true; }
 };
+
+// The directory's lock, taken unless a load holds it: a caller is never
+// kept waiting for a whole load. Not owned when the load holds it.
+std::unique_lock<std::recursive_mutex> LockUnlessLoading(ContactDirectory& directory);
 
 // Run by the directory after it has (re)loaded its contacts: attaches the
 // contacts to the rule store's groups and ring tones (full = from scratch).

@@ -53,10 +53,16 @@ struct CallMatch {
   std::u16string name;
   std::optional<MatchedContact> contact;
   int kind = 0;
+  // No contact was found while the contacts were still loading: the caller
+  // may be one of them, and is classified again once they are there.
+  bool contactsPending = false;
 };
 
 // "blacklist \"Name\"", "number rule 2 \"Name\"", "Unknown rule", ... in
-// English, for listings and the history's reason.
+// English, for logs and the command-line listings.
 std::string DescribeDecidingRule(const DecidingRule& rule);
+// The same in the user's language (the string table), for the history's
+// reason that the user reads.
+std::u16string DecidingRuleText(const DecidingRule& rule);
 
 }  // namespace orvane

@@ -56,8 +56,10 @@ MatchedContact RuleStore::CopyContact(const Contact& contact) const {
 
 int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
   // The directory's lock first, then the store's: the order linking takes.
+  // A load in progress is not waited for: the caller is classified without
+  // the contacts (a listed number or a number rule acts at once).
   std::unique_lock<std::recursive_mutex> contactsLock;
-  if (directory_ != nullptr) contactsLock = std::unique_lock(directory_->Lock());
+  if (directory_ != nullptr) contactsLock = LockUnlessLoading(*directory_);
   std::shared_lock lock(mutex_);
   const int length = CleanNumber(number);
   // Nothing of an earlier call may survive into this one.
@@ -66,6 +68,7 @@ int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
   match->name.clear();
   match->contact.reset();
   match->kind = 0;
+  match->contactsPending = false;
 
   const CallerIndex& index = CurrentIndex();
   // The first enabled number rule that applies.
@@ -87,8 +90,12 @@ int RuleStore::ClassifyNumber(std::u16string* number, CallMatch* match) const {
   // A phone action runs at once: the caller is not looked up.
   if (match->actions && match->actions->Has(kSlotPhoneAction)) return match->kind;
 
-  Contact* contact =
-      directory_ != nullptr ? directory_->FindContactByNumber(*number, length) : nullptr;
+  Contact* contact = directory_ != nullptr && contactsLock.owns_lock()
+                         ? directory_->FindContactByNumber(*number, length)
+                         : nullptr;
+  if (contact == nullptr && directory_ != nullptr) {
+    match->contactsPending = !contactsLock.owns_lock() || !directory_->Complete();
+  }
   if (contact == nullptr) {
     match->name = LoadString(kStrUnknownCaller);
     if (!match->actions) Apply(match, unknownRule_, RuleKind::UnknownRule, -1, kMatchDefault);
@@ -123,6 +130,24 @@ std::string DescribeDecidingRule(const DecidingRule& rule) {
       return "group rule " + name;
   }
   return "none";
+}
+
+std::u16string DecidingRuleText(const DecidingRule& rule) {
+  switch (rule.kind) {
+    case RuleKind::None:
+      return std::u16string(LoadString(kStrNoRule));
+    case RuleKind::NumberRule:
+      return Format(LoadString(kStrNumberRuleReason), rule.index + 1, rule.name);
+    case RuleKind::UnknownRule:
+      return std::u16string(LoadString(kStrUnknownRuleReason));
+    case RuleKind::ContactRule:
+      return std::u16string(LoadString(kStrContactRuleReason));
+    case RuleKind::Blacklist:
+      return Format(LoadString(kStrBlacklistReason), rule.name);
+    case RuleKind::GroupRule:
+      return Format(LoadString(kStrGroupRuleReason), rule.name);
+  }
+  return std::u16string(LoadString(kStrNoRule));
 }
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "display/builtin_pictures.h"
 #include "display/skin_list.h"
+#include "firewall/ring_settings.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "resources/string_table.h"
@@ -125,6 +126,9 @@ bool MainWindow::OnCreate() {
   lineMonitor_->SetReplyEvent(lineReply_);
   OpenLines();
 
+  // Ring settings a call changed before the program ended without putting
+  // them back (a crash, a kill) are put back now.
+  RestoreRingSettings();
   rules_ = std::make_unique<RuleStore>(*platform_.files);
   // A profile that cannot be read gives way to the main data file, which is
   // read (not left reset, so that saving does not wipe it) and saved to.
@@ -294,10 +298,17 @@ void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode
 
 // --- Shutdown
 
+void MainWindow::RestoreRingSettings() {
+  if (platform_.registry && platform_.files)
+    RestoreAfterCall(*platform_.registry, *platform_.files);
+}
+
 void MainWindow::OnDestroy() {
   CloseCallHistoryHost();
   contactsView_.reset();
   player_.Unload();
+  // A call's ring settings are not left changed for the next caller.
+  RestoreRingSettings();
   DestroyMenus();
   if (settings_->HangupMode != 0 && radio_) radio_->RemoveBusyForwarding();
   callWindow_->HideCall();
@@ -478,6 +489,7 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       }
       break;
     case CallRoadRequest::LoadFinished:
+      if (CallActions* actions = actions_.load()) actions->ClassifyPendingCaller();
       if (contactsView_) contactsView_->Refill();
       break;
     case CallRoadRequest::ApplyScheduleChange:

@@ -162,6 +162,9 @@ class MainWindow : public LineMonitorHost,
   void Post(CallRoadRequest request, int64_t lParam = 0);
 
   void OpenLines();
+  // Puts back the ring settings the last call changed (their backups in the
+  // registry), when there are any.
+  void RestoreRingSettings();
   void CloseLines();
   // The area database and the ring folder are copies: the settings belong
   // to the UI thread.

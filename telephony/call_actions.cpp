@@ -20,7 +20,7 @@ constexpr int kAnswerThenHangUpDelayMs = 2000;
 }  // namespace
 
 std::u16string HistoryReason(const DecidingRule& rule) {
-  return ToU16(DescribeDecidingRule(rule));
+  return DecidingRuleText(rule);
 }
 
 CallMatch CallActions::LastMatch() const {
@@ -52,10 +52,19 @@ void CallActions::HandleCallerNumber(std::u16string_view number, CallHandle call
   const bool hangsUp =
       match.actions && match.actions->Has(kSlotPhoneAction) &&
       match.actions->Code(kSlotPhoneAction) != static_cast<char16_t>(PhoneAction::Answer);
-  AddMissedEntry(match.number,
-                 match.contact ? match.contact->name : LookupContactName(match.number), match.rule,
-                 hangsUp ? kCallMissed : kCallIncoming);
+  const RecordId entry = AddMissedEntry(
+      match.number, match.contact ? match.contact->name : LookupContactName(match.number),
+      match.rule, hangsUp ? kCallMissed : kCallIncoming);
   if (c_.host) c_.host->RefreshHistoryWindow();
+  {
+    // A caller not found among contacts still loading, whom no phone action
+    // took: looked at again when the contacts are there.
+    std::lock_guard lock(matchMutex_);
+    pending_.reset();
+    if (match.contactsPending && !(match.actions && match.actions->Has(kSlotPhoneAction))) {
+      pending_ = PendingCaller{std::u16string(number), call, entry, match.rule};
+    }
+  }
   if (!match.actions) return;  // no rule applies
   const ActionSlots& slots = *match.actions;
   if (slots.Has(kSlotPhoneAction)) {
@@ -78,6 +87,27 @@ void CallActions::HandleCallerNumber(std::u16string_view number, CallHandle call
     ApplyRingSetting(*c_.platform.registry, std::u16string_view(match.contact->ringSound),
                      kScriptUnchanged, false, kRingToneKey);
   }
+}
+
+void CallActions::ClassifyPendingCaller() {
+  std::optional<PendingCaller> pending;
+  {
+    std::lock_guard lock(matchMutex_);
+    pending.swap(pending_);
+  }
+  // Only while the call still rings and nothing has acted on it since.
+  if (!pending || !c_.tracking->lineRinging) return;
+  CallMatch match;
+  std::u16string cleaned = pending->number;
+  c_.rules->ClassifyNumber(&cleaned, &match);
+  if (!match.contact && match.rule == pending->rule) return;  // nothing new is known
+  LogDebug("orvane.calls", "caller " + ToUtf8(cleaned) + " classified again with the contacts: " +
+                               DescribeDecidingRule(match.rule));
+  if (pending->historyEntry != 0 && c_.callLog) {
+    c_.callLog->DeleteEntry(pending->historyEntry, kOwnHistory);
+  }
+  c_.tracking->handled = false;
+  HandleCallerNumber(pending->number, pending->call);
 }
 
 void CallActions::RunActionSlot(int index, CallHandle call) {
@@ -218,14 +248,15 @@ std::u16string CallActions::LookupContactName(std::u16string_view number) {
   if (!c_.contacts) return {};
   std::u16string cleaned(number);
   const int length = CleanNumber(&cleaned);
-  std::lock_guard lock(c_.contacts->Lock());
+  const auto lock = LockUnlessLoading(*c_.contacts);
+  if (!lock.owns_lock()) return {};
   const Contact* contact = c_.contacts->FindContactByNumber(cleaned, length);
   return contact ? contact->name : std::u16string();
 }
 
-void CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view name,
-                                 const DecidingRule& rule, int kind) {
-  if (!c_.callLog || !c_.platform.clock) return;
+RecordId CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view name,
+                                     const DecidingRule& rule, int kind) {
+  if (!c_.callLog || !c_.platform.clock) return 0;
   CallEntry entry;
   entry.start = entry.end = c_.platform.clock->NowUtc();
   entry.kind = kind;
@@ -233,7 +264,7 @@ void CallActions::AddMissedEntry(std::u16string_view number, std::u16string_view
   entry.number = number;
   entry.name = name;
   entry.reason = HistoryReason(rule);
-  c_.callLog->AddHistoryEntry(entry);
+  return c_.callLog->AddHistoryEntry(entry);
 }
 
 void CallActions::HandleRadioCaller(std::u16string_view number, CallMode mode) {

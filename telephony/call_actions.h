@@ -95,6 +95,9 @@ class CallActions {
 
   // The telephony path: the caller's number of an offered call arrived.
   void HandleCallerNumber(std::u16string_view number, CallHandle call);
+  // The contacts have loaded: a ringing caller who was classified without
+  // them is classified again, and acted on when a rule now applies.
+  void ClassifyPendingCaller();
   // Runs one slot of the current match for the call (0, 2, 3, 5 and 9 act).
   void RunActionSlot(int index, CallHandle call);
   // The radio path: a caller's number reported by the radio.
@@ -115,15 +118,23 @@ class CallActions {
   void RunSlotOnMatch(int index, CallHandle call, const CallMatch& match);
   void AnswerThenHangUp(CallHandle call);
   void QueueReply(const CallMatch& match);
-  // Adds the call to the program's own history (missed unless kind says).
-  void AddMissedEntry(std::u16string_view number, std::u16string_view name,
-                      const DecidingRule& rule, int kind = kCallMissed);
+  // Adds the call to the program's own history (missed unless kind says);
+  // its record, 0 when it was not written.
+  RecordId AddMissedEntry(std::u16string_view number, std::u16string_view name,
+                          const DecidingRule& rule, int kind = kCallMissed);
   std::u16string LookupContactName(std::u16string_view number);
   void SilenceRing();
 
   CallActionsContext c_;
+  struct PendingCaller {
+    std::u16string number;  // as received
+    CallHandle call = 0;
+    RecordId historyEntry = 0;
+    DecidingRule rule;
+  };
   mutable std::mutex matchMutex_;
   CallMatch match_;
+  std::optional<PendingCaller> pending_;  // guarded by matchMutex_
 };
 
 // The history's reason text for the rule that decided.

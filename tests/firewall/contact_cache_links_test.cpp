@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "base/text.h"
 #include "base/text_file.h"
@@ -205,6 +210,88 @@ TEST_F(OlderPlatformLinksTest, AStartWithoutTheContactStoreKeepsItsMembersAndRin
   EXPECT_EQ(found->group, &store.blacklist());
   ASSERT_NE(found->ring, nullptr);
   EXPECT_EQ(ToUtf8(found->ring->sound), "\\Windows\\boris.wav");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Links the contacts only when the test lets it: a load that holds the
+// cache's lock for as long as the test wants.
+class HeldLinker : public ContactLinker {
+ public:
+  explicit HeldLinker(RuleStore& store) : store_(store) {}
+  void LinkContacts(bool full) override {
+    entered_.set_value();
+    released_.get_future().wait();
+    store_.LinkContacts(full);
+  }
+  std::future<void> Entered() { return entered_.get_future(); }
+  void Release() {
+    std::call_once(releasedOnce_, [&] { released_.set_value(); });
+  }
+
+ private:
+  std::once_flag releasedOnce_;
+  RuleStore& store_;
+  std::promise<void> entered_;
+  std::promise<void> released_;
+};
+
+// The result of classifying a number on another thread, if it comes
+// within seconds (a classification that waits for the load never does: the
+// load is let go then, so that the test ends).
+std::optional<CallMatch> ClassifiedSoon(const RuleStore& store, std::u16string number,
+                                        HeldLinker* held = nullptr) {
+  auto classified = std::async(std::launch::async, [&store, number]() mutable {
+    CallMatch match;
+    store.ClassifyNumber(&number, &match);
+    return match;
+  });
+  if (classified.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    if (held) held->Release();
+    return {};
+  }
+  return classified.get();
+}
+
+TEST_F(ContactCacheLinksTest, ACallerIsClassifiedWithoutWaitingForTheContactsToLoad) {
+  const int32_t anna = SaveAnna();
+  RuleStore store(phone_.files());
+  store.blacklist().AddMember(anna, u"Anna");
+  store.blacklist().AddNumber(u"Pest", u"555");
+  HeldLinker linker(store);
+  ContactCache cache(phone_.platform(), test::kProgramFolder, &linker);
+  store.SetDirectory(&cache);
+
+  // Before the load has begun, Anna is nobody yet, but may be someone.
+  auto before = ClassifiedSoon(store, u"13912345678");
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->rule.kind, RuleKind::UnknownRule);
+  EXPECT_TRUE(before->contactsPending);
+
+  std::future<void> entered = linker.Entered();
+  // Joined at the end of the test whatever fails (the load is let go first).
+  std::jthread load([&] { cache.LoadContacts(true, true); });
+  entered.wait();  // the load holds the cache's lock
+  const auto listed = ClassifiedSoon(store, u"021555", &linker);
+  ASSERT_TRUE(listed) << "a listed number waited for the load";
+  EXPECT_EQ(listed->rule.kind, RuleKind::Blacklist);
+  const auto during = ClassifiedSoon(store, u"13912345678", &linker);
+  ASSERT_TRUE(during) << "a caller waited for the load";
+  EXPECT_EQ(during->rule.kind, RuleKind::UnknownRule);
+  EXPECT_TRUE(during->contactsPending);
+  linker.Release();
+  load.join();
+
+  const auto after = ClassifiedSoon(store, u"13912345678");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rule.kind, RuleKind::Blacklist);
+  EXPECT_FALSE(after->contactsPending);
+  ASSERT_TRUE(after->contact);
+  EXPECT_EQ(after->contact->name, u"Anna");
 }
 
 }  // namespace

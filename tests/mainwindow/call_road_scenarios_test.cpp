@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "base/text.h"
 #include "callerid/area_database.h"
 #include "device/network/ringer.h"
+#include "firewall/ring_settings.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "mainwindow/view_code.h"
@@ -131,7 +133,7 @@ TEST_F(CallRoadScenarioTest, ABlacklistedCallerIsDroppedWithinTheRingAndRepliedT
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].number, u"021555");
   EXPECT_EQ(history[0].kind, kCallMissed);
-  EXPECT_EQ(history[0].reason, u"blacklist \"" + std::u16string(LoadString(kStrBlacklist)) + u"\"");
+  EXPECT_EQ(history[0].reason, u"чёрный список «BlackList»");
 }
 
 // The phone makes its call log at its first call: blacklisted calls leave
@@ -208,7 +210,82 @@ TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFi
   const auto history = History();
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].name, u"Anna");
-  EXPECT_EQ(history[0].reason, u"group rule \"Friends\"");
+  EXPECT_EQ(history[0].reason, u"правило группы «Friends»");
+}
+
+// A call's ring settings are put back when the program ends before the
+// post-call step, and after a crash at the next start.
+TEST_F(CallRoadScenarioTest, RingSettingsAreNotLeftChangedWhenTheProgramEndsOrCrashed) {
+  const int32_t anna = AddContact(u"Anna", u"13912345678");
+  WriteRules([&](RuleStore& rules) {
+    GroupRule& friends = rules.AddGroupRule();
+    friends.SetName(u"Friends");
+    ASSERT_TRUE(friends.AddMember(anna, u"Anna"));
+    friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
+    friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
+  });
+  const device::RingSettings before = RingNow();
+  Start();
+  const device::CallId call = Ring(u"13912345678");
+  ASSERT_TRUE(test::WaitUntil([&] { return !RingsOf(call).empty(); }));
+  ASSERT_NE(RingNow(), before);
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
+  Command(kCmdExit);  // within the five seconds of the post-call step
+  ASSERT_TRUE(test::WaitUntil([&] { return !platform_.windows->IsWindow(main().window()); }));
+  EXPECT_EQ(RingNow(), before);
+  main_.reset();
+
+  // A crash leaves the backups and the changed values in the registry.
+  ApplyRingSetting(*platform_.registry, u"\\Windows\\quiet.wav", 1, false, kRingToneKey);
+  SetRingVolume(*platform_.registry, 1);
+  ASSERT_NE(RingNow(), before);
+  instance_ = {};
+  Start();
+  EXPECT_EQ(RingNow(), before);
+}
+
+// A caller rings while the contacts load: a listed number is not kept
+// waiting, and a blacklisted contact rings only until the load ends, when
+// the caller is classified again and hung up.
+TEST_F(CallRoadScenarioTest, ABlacklistedContactRingingWhileTheContactsLoadIsHungUpWhenTheyAre) {
+  const int32_t pest = AddContact(u"Pest", u"13912345678");
+  WriteRules([&](RuleStore& rules) {
+    ASSERT_TRUE(rules.blacklist().AddMember(pest, u"Pest"));
+    rules.blacklist().AddNumber(u"Spam", u"021555");
+  });
+  Start();
+  // A load of the contacts again, which the test keeps waiting for the
+  // cache's lock for as long as it likes.
+  ContactCache& contacts = *main().contacts();
+  std::unique_lock held(contacts.Lock());
+  std::jthread reload([&] { contacts.LoadContacts(true, true); });
+  ASSERT_TRUE(test::WaitUntil([&] { return !contacts.Complete(); }));
+
+  const device::CallId listed = Ring(u"021555");
+  ASSERT_TRUE(WaitForEnd(listed)) << "a listed number waits for no load";
+  EXPECT_EQ(Call(listed)->state.end, CallEnd::RejectedByPhone);
+
+  const device::CallId call = Ring(u"13912345678");
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return main().actions()->LastMatch().number == u"13912345678"; }));
+  EXPECT_EQ(main().actions()->LastMatch().rule.kind, RuleKind::UnknownRule);
+  EXPECT_EQ(Call(call)->phase(), CallPhase::Offering);
+
+  held.unlock();
+  reload.join();
+  // The load worker tells the window the contacts are there.
+  platform_.windows->Post(main().window(), kCallRoadMessage,
+                          static_cast<uint64_t>(CallRoadRequest::LoadFinished), 0);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(Call(call)->state.end, CallEnd::RejectedByPhone);
+  const auto history = History();
+  ASSERT_EQ(history.size(), 2u) << "the call's first entry gives way to the second";
+  const auto entry = std::find_if(history.begin(), history.end(),
+                                  [](const CallEntry& e) { return e.number == u"13912345678"; });
+  ASSERT_NE(entry, history.end());
+  EXPECT_EQ(entry->name, u"Pest");
+  EXPECT_EQ(entry->reason, u"чёрный список «BlackList»");
 }
 
 // Reject-all takes every call by both roads; each is tried with the other
