@@ -76,6 +76,7 @@ std::unique_ptr<Device> Device::Open(const fs::path& root, const DeviceOptions& 
                                    {byName}}});
   device->contacts_ = std::make_unique<DeviceContactStore>(*device->records_, *device->info_);
   device->sim_ = std::make_unique<SimCard>(paths.SystemFolder() / kSimFile, device->watcher_.get());
+  device->clipboard_ = std::make_unique<DeviceClipboard>(*device->store_);
   return device;
 }
 
@@ -94,6 +95,8 @@ Platform Device::platform() {
   p.contacts = contacts_.get();
   p.sim = sim_.get();
   p.imaging = imaging_;
+  p.clipboard = clipboard_.get();
+  p.libraries = &libraries_;
   return p;
 }
 

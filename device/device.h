@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "device/device_clipboard.h"
 #include "device/device_clock.h"
 #include "device/device_contact_store.h"
 #include "device/device_events.h"
@@ -15,6 +16,7 @@
 #include "device/device_store.h"
 #include "device/event_sound_log.h"
 #include "device/host_file_system.h"
+#include "device/host_libraries.h"
 #include "device/record_change_watcher.h"
 #include "device/sim_card.h"
 #include "device/sqlite_record_store.h"
@@ -63,6 +65,8 @@ class Device {
   SqliteRecordStore& records() { return *records_; }
   DeviceContactStore& contacts() { return *contacts_; }
   SimCard& sim() { return *sim_; }
+  DeviceClipboard& clipboard() { return *clipboard_; }
+  HostLibraries& libraries() { return libraries_; }
 
   // The picture decoder of this process: a program that shows pictures
   // brings one (imaging/); without it the phone reads no pictures.
@@ -93,6 +97,8 @@ class Device {
   std::unique_ptr<SqliteRecordStore> records_;
   std::unique_ptr<DeviceContactStore> contacts_;
   std::unique_ptr<SimCard> sim_;
+  std::unique_ptr<DeviceClipboard> clipboard_;
+  HostLibraries libraries_;
   Imaging* imaging_ = nullptr;
 };
 

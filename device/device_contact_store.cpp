@@ -105,13 +105,21 @@ class DeviceContactSession : public ContactSession {
   bool Delete(int32_t oid) override { return oid > 0 && db_->Delete(static_cast<RecordId>(oid)); }
 
   bool Display(int32_t oid) override {
-    const auto item = oid > 0 ? ReadItem(static_cast<RecordId>(oid)) : std::nullopt;
-    if (!item) return false;
-    const auto& handler = store_.cardHandler();
-    return handler ? handler(*item) : true;
+    return ShowCard(oid) != DeviceContactStore::CardOutcome::NotShown;
+  }
+
+  bool Edit(int32_t oid) override {
+    return ShowCard(oid) == DeviceContactStore::CardOutcome::Saved;
   }
 
  private:
+  DeviceContactStore::CardOutcome ShowCard(int32_t oid) {
+    const auto item = oid > 0 ? ReadItem(static_cast<RecordId>(oid)) : std::nullopt;
+    if (!item) return DeviceContactStore::CardOutcome::NotShown;
+    const auto& handler = store_.cardHandler();
+    return handler ? handler(*item) : DeviceContactStore::CardOutcome::Closed;
+  }
+
   std::optional<ContactItem> ReadItem(RecordId oid) {
     static const std::vector<PropertyId> kProperties = ItemProperties();
     if (db_->SeekRecord(oid) == 0) return std::nullopt;

@@ -18,9 +18,16 @@ class DeviceContactStore : public ContactStore {
 
   std::unique_ptr<ContactSession> Logon() override;
 
-  // How the phone shows a contact's card; the default shows nothing and
-  // reports success for an existing contact.
-  using CardHandler = std::function<bool(const ContactItem& item)>;
+  // What became of a contact's card.
+  enum class CardOutcome {
+    NotShown,  // the card could not be shown
+    Closed,    // shown, and left without saving
+    Saved,     // shown, and saved
+  };
+  // How the phone shows a contact's card (which is its editor too); the
+  // default shows nothing and reports a card left unchanged for an
+  // existing contact.
+  using CardHandler = std::function<CardOutcome(const ContactItem& item)>;
   void SetCardHandler(CardHandler handler) { cardHandler_ = std::move(handler); }
   const CardHandler& cardHandler() const { return cardHandler_; }
 

@@ -58,6 +58,8 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
 }
 
 MainWindow::~MainWindow() {
+  CloseCallHistoryHost();
+  contactsView_.reset();
   if (window_ != kNoWindow && platform_.windows && platform_.windows->IsWindow(window_)) {
     platform_.windows->DestroyWindow(window_);
   }
@@ -184,7 +186,6 @@ bool MainWindow::OnCreate() {
   // The tray icon is there from the start (a way back to the program once
   // the user has left it), not only after the first show or hide.
   RefreshTray();
-  content_->SetHistory(callLog_.get());
 
   // The rules and settings belong to the UI thread (a profile switch
   // replaces the rules): whether they speak numbers, and the unavailable
@@ -197,8 +198,12 @@ bool MainWindow::OnCreate() {
         RunStartupWorker(database, ringFolder);
       });
 
-  if ((settings_->DeleteCallLog & kTakeOverCallLog) && !OpenCallHistory(true)) {
-    windows.SetTimer(window_, kCallLogTimer, 10000);
+  if (settings_->DeleteCallLog & kTakeOverCallLog) {
+    if (TakeOverCallLog()) {
+      windows.SetForeground(window_);
+    } else {
+      windows.SetTimer(window_, kCallLogTimer, 10000);
+    }
   }
   return true;
 }
@@ -308,6 +313,8 @@ void MainWindow::RestoreRingSettings() {
 }
 
 void MainWindow::OnDestroy() {
+  CloseCallHistoryHost();
+  contactsView_.reset();
   player_.Unload();
   // A call's ring settings are not left changed for the next caller.
   RestoreRingSettings();
@@ -365,7 +372,12 @@ int64_t MainWindow::Procedure(const Message& m) {
       OnCommand(static_cast<uint32_t>(m.wParam & 0xFFFF));
       return 0;
     case kCallHistoryClosedMessage:
+      // Its own window is gone: the host goes without a tear-down.
+      if (m.wParam != 0) historyHost_.reset();
+      if (windows.IsVisible(window_)) Show();
+      return 0;
     case kContactsViewClosedMessage:
+      OnContactsViewClosed();
       if (windows.IsVisible(window_)) Show();
       return 0;
     case kShowViewMessage:
@@ -403,8 +415,11 @@ void MainWindow::OnTimer(uint32_t id) {
       alerts_.OnMinuteTimer();
       break;
     case kCallLogTimer:
-      if (!(settings_->DeleteCallLog & kTakeOverCallLog) || OpenCallHistory(true)) {
+      if (!(settings_->DeleteCallLog & kTakeOverCallLog) || historyHost_) {
         windows.KillTimer(window_, kCallLogTimer);
+      } else if (TakeOverCallLog()) {
+        windows.KillTimer(window_, kCallLogTimer);
+        if (windows.IsVisible(window_)) windows.SetForeground(window_);
       }
       break;
     case kPostCallTimer:
@@ -412,7 +427,6 @@ void MainWindow::OnTimer(uint32_t id) {
       lineMonitor_->RunPostCallStep();
       // The phone makes its call log at its first call.
       WatchPhoneLog(true);
-      content_->Refresh();
       break;
     default:
       windows.KillTimer(window_, id);
@@ -427,14 +441,10 @@ void MainWindow::OnShowView(int code) {
       break;
     case 1:
       if (!PasswordChecked()) break;
-      OpenCallHistory((settings_->DeleteCallLog & kTakeOverCallLog) != 0);
-      content_->ShowHistory();
-      Show();
+      ShowCallHistory((settings_->DeleteCallLog & kTakeOverCallLog) != 0, true);
       break;
     case 2:
-      if (!PasswordChecked()) break;
-      NoDialogYet(kCmdContacts, "the contacts view");
-      Show();
+      ShowContactsView();
       break;
     case 3:
       ShowLastCall();
@@ -480,15 +490,16 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
           true, true);
       break;
     case CallRoadRequest::OpenMissedCallHistory:
-      OpenCallHistory(false);
-      Show();
+      ShowCallHistory(false, false);
+      break;
+    case CallRoadRequest::RefreshHistory:
+      if (historyHost_ && historyHost_->window() != kNoWindow) {
+        windows.Post(historyHost_->window(), wm::kCommand, kCmdReloadHistory, kRefreshWhenSeen);
+      }
       break;
     case CallRoadRequest::LoadFinished:
       if (CallActions* actions = actions_.load()) actions->ClassifyPendingCaller();
-      content_->Refresh();
-      break;
-    case CallRoadRequest::RefreshHistory:
-      content_->Refresh();
+      if (contactsView_) contactsView_->Refill();
       break;
     case CallRoadRequest::ApplyScheduleChange:
       ApplyPendingScheduleChange();
@@ -509,6 +520,8 @@ void MainWindow::OnCallRoad(CallRoadRequest request, int64_t lParam) {
       if (CallActions* actions = actions_.load()) {
         actions->CheckCallLogRecord(static_cast<RecordId>(lParam));
       }
+      // The phone logged a call: the list shows it once it is seen.
+      RefreshHistoryWindow();
       break;
   }
 }
@@ -523,7 +536,6 @@ void MainWindow::Show() {
   windows.Show(window_, wm::kShow);
   windows.SetForeground(window_);
   windows.SetFocus(window_);
-  content_->Refresh();
 }
 
 void MainWindow::Hide() {

@@ -25,6 +25,7 @@
 #include "firewall/rule_store.h"
 #include "firewall/sms_sender.h"
 #include "firewall/sound_file_scan.h"
+#include "mainwindow/call_history_host.h"
 #include "mainwindow/main_window_ids.h"
 #include "platform/platform.h"
 #include "profiles/profiles.h"
@@ -38,6 +39,7 @@
 #include "telephony/line_monitor.h"
 #include "telephony/radio_interface.h"
 #include "telephony/sound_player.h"
+#include "ui/contacts_view.h"
 
 namespace orvane {
 
@@ -99,6 +101,16 @@ class MainWindow : public LineMonitorHost,
   // The new-version notice of the main screen's title (a staged update).
   void SetNewVersionNotice(bool shown);
   MenuHandle mainMenu() const { return mainMenu_; }
+  // The call history's host while there is one (Part of the main window's
+  // life: taken over at start-up, or opened by a request).
+  CallHistoryHost* callHistoryHost() { return historyHost_.get(); }
+  // The contacts tab's view while it is open.
+  ContactsView* contactsView() { return contactsView_.get(); }
+  // The screens' view of the program: settings, contacts, rules, areas.
+  ContactsViewContext ScreenContext();
+  // Opens the number-rule editor on a new rule for the number (the call
+  // history's "create a number rule").
+  void EditNewNumberRule(std::u16string_view number);
   MenuHandle profileMenu() const { return profileMenu_; }
   MenuHandle trayMenu() const { return trayMenu_; }
 
@@ -180,7 +192,15 @@ class MainWindow : public LineMonitorHost,
   void ChangeCallMode(CallMode mode);
   void ChangeUnavailableMode(UnavailableMode mode);
   void SwitchProfileNow(std::u16string_view path);
-  bool OpenCallHistory(bool takeOver);
+  // Brings the call history's host up, or makes one (all calls or the
+  // missed ones) and opens it shown.
+  void ShowCallHistory(bool takeOver, bool allCalls);
+  // Takes the phone's call-log window over without showing it, when there
+  // is no host yet and the window is there with its list; true when done.
+  bool TakeOverCallLog();
+  void CloseCallHistoryHost();
+  void ShowContactsView();
+  void OnContactsViewClosed();
   void ShowLastCall();
   void NoDialogYet(uint32_t command, const char* what);
 
@@ -197,7 +217,6 @@ class MainWindow : public LineMonitorHost,
   void RunSetPassword();
   void RunAbout();
   void RunDescription();
-  void ShowCallHistoryPage();
 
   Platform platform_;
   MainWindowOptions options_;
@@ -254,6 +273,9 @@ class MainWindow : public LineMonitorHost,
   std::optional<CallMode> pendingMode_;
   std::optional<std::u16string> pendingProfile_;
   std::optional<UnavailableMode> pendingUnavailable_;
+  std::unique_ptr<CallHistoryHost> historyHost_;
+  std::unique_ptr<ContactsView> contactsView_;
+
   // The skin list the load worker read, waiting for the UI thread.
   std::optional<std::vector<std::u16string>> listedSkins_;
 };

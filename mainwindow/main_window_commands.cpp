@@ -9,11 +9,7 @@ namespace orvane {
 void MainWindow::OnCommand(uint32_t command) {
   switch (command) {
     case kCmdOk:
-      if (content_->showingHistory()) {
-        content_->ShowTabs();
-      } else {
-        Hide();
-      }
+      Hide();
       return;
     case kCmdExit:
       if (!exitSuppressed_) platform_.windows->DestroyWindow(window_);
@@ -29,13 +25,14 @@ void MainWindow::OnCommand(uint32_t command) {
       Show();
       return;
     case kCmdCallHistory:
-      ShowCallHistoryPage();
+      // The program's own window, even where the phone's is taken over.
+      if (PasswordChecked()) ShowCallHistory(false, true);
       return;
     case kCmdLastCall:
       ShowLastCall();
       return;
     case kCmdContacts:
-      OnShowView(2);
+      ShowContactsView();  // after the password
       return;
     case kCmdEditBlacklist:
       if (PasswordChecked()) NoDialogYet(command, "the black list's editor");

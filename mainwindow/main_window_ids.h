@@ -88,9 +88,8 @@ inline constexpr uint32_t kCmdLastCall = 40506;
 inline constexpr uint32_t kCmdFirstProfile = 50000;
 inline constexpr uint32_t kMaxProfileItems = 200;
 
-// Controls of the main window: the icon grid and the history list.
+// The main window's control: the icon grid.
 inline constexpr uint16_t kTabViewControl = 1000;
-inline constexpr uint16_t kHistoryListControl = 1001;
 
 // Icons of the main screen's strip are this wide (twice in "@2x" strips).
 inline constexpr int kTabIconWidth = 48;

@@ -250,17 +250,6 @@ void MainWindow::RefreshModeTitle() {
   if (content_) content_->SetModeTitle(ModeTitle());
 }
 
-bool MainWindow::OpenCallHistory(bool takeOver) {
-  // The phone's call-log window is taken over once it exists.
-  const WindowHandle log = platform_.windows->FindWindow(u"MSClog", std::nullopt);
-  if (log == kNoWindow || platform_.windows->GetWindow(log, WindowRelation::Child) == kNoWindow) {
-    if (takeOver) return false;
-  }
-  LogDebug("orvane.app", "the call history shows in the main window for now");
-  content_->Refresh();
-  return true;
-}
-
 void MainWindow::ShowLastCall() {
   CallActions* actions = actions_.load();
   if (!actions || !contacts_) return;

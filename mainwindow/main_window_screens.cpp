@@ -105,7 +105,6 @@ bool MainWindow::PasswordChecked() {
 }
 
 void MainWindow::OnTabSelect(uint32_t code) {
-  if (content_->showingHistory()) return;
   switch (code) {
     case kTabBlacklist:
       OnCommand(kCmdEditBlacklist);
@@ -169,8 +168,12 @@ void MainWindow::RunOptions() {
   if (changed & kDeleteBlacklistedCalls) {
     rules_->SetBlacklistLogRemoval((settings_->DeleteCallLog & kDeleteBlacklistedCalls) != 0);
   }
-  if ((changed & kTakeOverCallLog) && (settings_->DeleteCallLog & kTakeOverCallLog)) {
-    OpenCallHistory(true);
+  if (changed & kTakeOverCallLog) {
+    if (settings_->DeleteCallLog & kTakeOverCallLog) {
+      if (!historyHost_ && TakeOverCallLog()) platform_.windows->SetForeground(window_);
+    } else {
+      CloseCallHistoryHost();
+    }
   }
 }
 
@@ -201,11 +204,77 @@ void MainWindow::RunDescription() {
   page.Run(window_);
 }
 
-void MainWindow::ShowCallHistoryPage() {
+ContactsViewContext MainWindow::ScreenContext() {
+  ContactsViewContext context;
+  context.platform = platform_;
+  context.settings = settings_.get();
+  context.contacts = contacts_.get();
+  context.rules = rules_.get();
+  context.areas = &areas_;
+  return context;
+}
+
+// --- The call history
+
+void MainWindow::ShowCallHistory(bool takeOver, bool allCalls) {
+  if (historyHost_ && historyHost_->window() != kNoWindow) {
+    historyHost_->BringUp();
+    return;
+  }
+  CallHistoryContext context;
+  context.base = ScreenContext();
+  context.log = callLog_.get();
+  context.createRule = [this](std::u16string_view number) { EditNewNumberRule(number); };
+  historyHost_ = std::make_unique<CallHistoryHost>(context, allCalls, window_);
+  historyHost_->Open(window_, takeOver, true);
+}
+
+bool MainWindow::TakeOverCallLog() {
+  WindowSystem& windows = *platform_.windows;
+  if (historyHost_) return false;
+  const WindowHandle log = windows.FindWindow(kCallLogWindowClass, std::nullopt);
+  if (log == kNoWindow || windows.GetWindow(log, WindowRelation::Child) == kNoWindow) return false;
+  CallHistoryContext context;
+  context.base = ScreenContext();
+  context.log = callLog_.get();
+  context.createRule = [this](std::u16string_view number) { EditNewNumberRule(number); };
+  historyHost_ = std::make_unique<CallHistoryHost>(context, true, window_);
+  historyHost_->Open(window_, true, false);
+  return true;
+}
+
+void MainWindow::CloseCallHistoryHost() {
+  if (!historyHost_) return;
+  historyHost_->TearDown();
+  historyHost_.reset();
+}
+
+void MainWindow::EditNewNumberRule(std::u16string_view number) {
+  NoDialogYet(kCmdAddRule, "the number-rule editor");
+  LogDebug("orvane.app", "a rule for " + ToUtf8(number) + " waits for the number-rule editor");
+}
+
+// --- The contacts tab
+
+void MainWindow::ShowContactsView() {
   if (!PasswordChecked()) return;
-  OpenCallHistory(false);
-  content_->ShowHistory();
-  Show();
+  if (contactsView_ && contactsView_->open()) {
+    platform_.windows->SetForeground(contactsView_->window());
+    return;
+  }
+  contactsView_ = std::make_unique<ContactsView>(ScreenContext(), ContactsTabFlags(*settings_));
+  const bool opened = contactsView_->Open(window_, [this](int64_t) {
+    platform_.windows->Post(window_, kContactsViewClosedMessage, 0, 0);
+  });
+  if (!opened) contactsView_.reset();
+}
+
+void MainWindow::OnContactsViewClosed() {
+  if (!contactsView_ || contactsView_->open()) return;
+  if (contactsView_->ruleStoreChanged() && rules_->SaveRules() != 1) {
+    LogDebug("orvane.app", "the rules were not saved after a ring tone changed");
+  }
+  contactsView_.reset();
 }
 
 }  // namespace orvane

@@ -140,4 +140,17 @@ int CallRequestsCommand(cli::CommandContext& context, const std::vector<std::str
   return 0;
 }
 
+int ClipboardCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
+  if (!args.empty()) return context.Usage("orvane-phone clipboard");
+  device::Device* device = context.OpenDevice();
+  if (!device) return 1;
+  const std::optional<std::u16string> text = device->clipboard().Text();
+  if (!text) {
+    context.err() << "orvane-phone: the clipboard holds no text\n";
+    return 1;
+  }
+  context.out() << ToUtf8(*text) << '\n';
+  return 0;
+}
+
 }  // namespace orvane::phone

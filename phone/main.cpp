@@ -23,6 +23,7 @@ const orvane::cli::Command kCommands[] = {
      orvane::phone::SoundsCommand},
     {"notifications", "", "list the user notifications registered on the phone",
      orvane::phone::NotificationsCommand},
+    {"clipboard", "", "the text on the phone's clipboard", orvane::phone::ClipboardCommand},
     {"contacts", "list | import FILE.vcf | add NAME [--mobile N] [--work N] ... | delete OID",
      "list, import (vCard 2.1/3.0), add and delete the phone's contacts",
      orvane::phone::ContactsCommand},

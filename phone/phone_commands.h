@@ -17,6 +17,7 @@ int ClockCommand(cli::CommandContext& context, const std::vector<std::string>& a
 int CallRequestsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int SoundsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 int NotificationsCommand(cli::CommandContext& context, const std::vector<std::string>& args);
+int ClipboardCommand(cli::CommandContext& context, const std::vector<std::string>& args);
 
 // "YYYY-MM-DD HH:MM:SS Ddd".
 std::string FormatTime(const SystemTime& t);

@@ -126,6 +126,10 @@ class ContactSession {
   // Shows the phone's own card of the contact (where the user may edit it);
   // false when the contact does not exist or the card cannot be shown.
   virtual bool Display(int32_t oid) = 0;
+  // Opens the contact in the phone's contact editor and returns when the
+  // user leaves it: true only when they saved it (false when they
+  // cancelled, or the editor could not be shown).
+  virtual bool Edit(int32_t oid) = 0;
 };
 
 class ContactStore {

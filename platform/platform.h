@@ -3,12 +3,14 @@
 // logic then switches the feature off as a phone without it would.
 #pragma once
 
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/contact_store.h"
 #include "platform/device_info.h"
 #include "platform/events.h"
 #include "platform/file_system.h"
 #include "platform/imaging.h"
+#include "platform/libraries.h"
 #include "platform/notifications.h"
 #include "platform/power.h"
 #include "platform/radio.h"
@@ -38,6 +40,8 @@ struct Platform {
   ContactStore* contacts = nullptr;
   SimPhoneBook* sim = nullptr;
   Imaging* imaging = nullptr;
+  Clipboard* clipboard = nullptr;
+  Libraries* libraries = nullptr;
   // The live phone's services: present only in the program that shows the
   // phone (and, for windows, in programs that reach it through the phone).
   WindowSystem* windows = nullptr;

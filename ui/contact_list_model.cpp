@@ -56,6 +56,9 @@ void ContactListModel::Fill(ContactDirectory& directory,
     if (!(flags_ & kListGroupedContacts) && c.group != nullptr) return;
     auto entry = std::make_unique<Entry>();
     entry->contact = &c;
+    entry->contactId = c.id;
+    entry->contactFlags = c.flags;
+    entry->hasRing = c.ring != nullptr;
     entry->name = c.name;
     entries_.push_back(std::move(entry));
   });
@@ -264,8 +267,17 @@ void ContactListModel::Reorder() {
 }
 
 bool ContactListModel::RemoveEntry(const Contact* contact) {
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [contact](const auto& e) { return e->contact == contact; });
+  return RemoveEntryIf([contact](const Entry& e) { return e.contact == contact; });
+}
+
+bool ContactListModel::RemoveEntryById(int32_t contactId) {
+  return RemoveEntryIf(
+      [contactId](const Entry& e) { return e.contact != nullptr && e.contactId == contactId; });
+}
+
+bool ContactListModel::RemoveEntryIf(const std::function<bool(const Entry&)>& which) {
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&which](const auto& e) { return which(*e); });
   if (it == entries_.end()) return false;
   StopIndexing();
   entries_.erase(it);

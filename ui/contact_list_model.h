@@ -57,7 +57,14 @@ class ContactListModel {
  public:
   struct Entry {
     // The contact, or null for a listed number and the new-contact row.
+    // Only for the directory's own use under its lock: the directory may
+    // drop a contact at any time (a change made by another program).
     Contact* contact = nullptr;
+    // What the list shows of the contact, copied when the list is filled:
+    // its identifier (0 for other rows), flags and whether it has a ring tone.
+    int32_t contactId = 0;
+    uint32_t contactFlags = 0;
+    bool hasRing = false;
     bool newContactRow = false;
     std::u16string name;
     // A listed number's number.
@@ -116,9 +123,12 @@ class ContactListModel {
   void ToggleSearchMode();
   // The list's own copy of ShowSIM: whether SIM entries are shown.
   void SetShowSim(bool show);
+  // Switches a display flag (the photos) on or off.
+  void SetDisplayFlag(uint32_t flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
   // Takes one contact's entry out (after the contact was deleted).
   bool RemoveEntry(const Contact* contact);
+  bool RemoveEntryById(int32_t contactId);
   void SetChecked(size_t row, bool checked);
   void SetAllChecked(bool checked);
   // The checked entries in the order of the entries.
@@ -150,6 +160,7 @@ class ContactListModel {
   void StartIndexing(bool all);
   void RebuildRows();
   void Reorder();
+  bool RemoveEntryIf(const std::function<bool(const Entry&)>& which);
   struct SearchMatch {
     size_t position = 0;
     size_t spelling = 0;

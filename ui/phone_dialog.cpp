@@ -193,9 +193,9 @@ QWidget* PhoneDialog::MakeControl(const ControlSpec& spec, QWidget* parent) {
   return new QWidget(parent);
 }
 
-int64_t PhoneDialog::Run(WindowHandle owner) {
+bool PhoneDialog::CreateDialogWindow(WindowHandle owner) {
   WindowSystem* windows = platform_.windows;
-  if (!windows || !surface_ || window_ != kNoWindow) return 0;
+  if (!windows || !surface_ || window_ != kNoWindow) return false;
   loading_ = true;
   Load();
   loading_ = false;
@@ -209,23 +209,42 @@ int64_t PhoneDialog::Run(WindowHandle owner) {
                                   [this](const Message& message) { return Procedure(message); });
   if (window_ == kNoWindow) {
     LogDebug("orvane.ui", "dialog " + std::to_string(template_.id) + " cannot be shown");
-    return 0;
+    return false;
   }
   if (platform_.shellUi) {
     platform_.shellUi->InitDialog(window_, kInitDialogSizeFullScreen);
-    platform_.shellUi->CreateMenuBar(
-        window_, SoftKey{std::u16string(LoadString(kTextOk)), wm::kIdOk},
-        SoftKey{std::u16string(LoadString(kTextCancel)), wm::kIdCancel});
+    menuBar_ = MakeMenuBar();
   }
   windows->SetFocus(window_);
+  Shown();
+  return true;
+}
+
+WindowHandle PhoneDialog::MakeMenuBar() {
+  return platform_.shellUi->CreateMenuBar(
+      window_, SoftKey{std::u16string(LoadString(kTextOk)), wm::kIdOk},
+      SoftKey{std::u16string(LoadString(kTextCancel)), wm::kIdCancel});
+}
+
+int64_t PhoneDialog::Run(WindowHandle owner) {
+  if (!CreateDialogWindow(owner)) return 0;
+  WindowSystem* windows = platform_.windows;
   const int64_t result = windows->RunModal(window_);
   const WindowHandle ended = window_;
   window_ = kNoWindow;
+  menuBar_ = kNoWindow;
   windows->DestroyWindow(ended);
   return result;
 }
 
+bool PhoneDialog::Open(WindowHandle owner, std::function<void(int64_t)> closed) {
+  if (!CreateDialogWindow(owner)) return false;
+  closed_ = std::move(closed);
+  return true;
+}
+
 int64_t PhoneDialog::Procedure(const Message& message) {
+  if (int64_t result = 0; OnMessage(message, &result)) return result;
   switch (message.message) {
     case wm::kCommand:
       if (wm::LowWord(message.wParam) == wm::kIdOk) {
@@ -261,7 +280,20 @@ void PhoneDialog::Accept() {
 }
 
 void PhoneDialog::End(int64_t result) {
-  if (window_ != kNoWindow) platform_.windows->EndModal(window_, result);
+  if (window_ == kNoWindow) return;
+  if (!closed_) {
+    platform_.windows->EndModal(window_, result);
+    return;
+  }
+  // A dialog shown beside the others goes with its window; whoever is told
+  // may delete the dialog.
+  const WindowHandle ended = window_;
+  window_ = kNoWindow;
+  menuBar_ = kNoWindow;
+  auto closed = std::move(closed_);
+  closed_ = nullptr;
+  platform_.windows->DestroyWindow(ended);
+  closed(result);
 }
 
 void PhoneDialog::Refuse(const Refusal& refusal) {

@@ -8,10 +8,12 @@
 // A dialog's own code fills the controls (Load), follows changes (Changed),
 // checks the values on OK (Check, plain C++ over the values, returning a
 // refusal) and stores them (Store). Run() shows it modal and returns 1 for
-// OK, 0 for Cancel. UI thread only.
+// OK, 0 for Cancel; Open() shows it beside the other windows (a view the
+// main window keeps) and tells when it closed. UI thread only.
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +45,11 @@ class PhoneDialog {
   // Shows the dialog modal to the owner's program until OK (1) or Cancel
   // (0); 0 when it cannot be shown.
   int64_t Run(WindowHandle owner);
+  // Shows the dialog without waiting: closing it (OK, Cancel, End())
+  // destroys its window and then calls closed with the result. False when
+  // it cannot be shown.
+  bool Open(WindowHandle owner, std::function<void(int64_t result)> closed);
+  bool open() const { return window_ != kNoWindow; }
   // The dialog's window while it runs.
   WindowHandle window() const { return window_; }
   const Platform& platform() const { return platform_; }
@@ -81,6 +88,15 @@ class PhoneDialog {
   virtual void Pressed(uint16_t /*id*/) {}
   // A browse button beside an edit: the file or folder browser by default.
   virtual void Browse(const ControlSpec& edit);
+  // The soft keys, once the window is there: OK and Cancel by default.
+  // Returns the menu bar's window.
+  virtual WindowHandle MakeMenuBar();
+  // The window is shown (before a modal run's loop): take keys over,
+  // place the focus.
+  virtual void Shown() {}
+  // Sees every message of the window before the dialog's own handling;
+  // true when it handled it (with *result).
+  virtual bool OnMessage(const Message& /*message*/, int64_t* /*result*/) { return false; }
   // Ends the dialog as OK would (after its checks) or with a result.
   void Accept();
   void End(int64_t result);
@@ -92,6 +108,8 @@ class PhoneDialog {
 
  private:
   void Build();
+  // Creates the window, its soft keys and focus; false when it cannot.
+  bool CreateDialogWindow(WindowHandle owner);
   QWidget* MakeControl(const ControlSpec& spec, QWidget* parent);
   int64_t Procedure(const Message& message);
   std::optional<Refusal> CheckLengths() const;
@@ -103,6 +121,9 @@ class PhoneDialog {
   QPointer<DialogSurface> surface_;
   std::map<uint16_t, QPointer<QWidget>> controls_;
   WindowHandle window_ = kNoWindow;
+  WindowHandle menuBar_ = kNoWindow;
+  // Set for a dialog shown by Open().
+  std::function<void(int64_t)> closed_;
   bool loading_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "device/control/control_client.h"
 #include "device/device_paths.h"
+#include "device/phone_components.h"
 #include "device/screen/object_thread_post.h"
 
 namespace orvane::device {
@@ -30,6 +31,17 @@ std::filesystem::path RunningBinaryFolder() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : self.parent_path();
+}
+
+// The files the phone's player opens.
+bool IsSoundFilePath(std::u16string_view path) {
+  for (const std::u16string_view extension : {u".wav", u".mp3", u".wma", u".mid", u".mp2"}) {
+    if (path.size() > extension.size() &&
+        EqualsIgnoreCase(path.substr(path.size() - extension.size()), extension)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Splits a command line into words; a word in double quotes may hold spaces.
@@ -118,6 +130,11 @@ std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
   phone->phoneApp_ =
       std::make_unique<PhoneApplication>(screen, phone->services_->telephony(), device);
   phone->messaging_ = std::make_unique<MessagingApplication>(screen, phone->services_->sms());
+  phone->contacts_ = std::make_unique<ContactsApplication>(screen, device);
+  device.contacts().SetCardHandler(
+      [raw = phone->contacts_.get()](const ContactItem& item) { return raw->ShowCard(item); });
+  phone->components_ = PhoneComponents{&device.contacts(), &device.clipboard()};
+  RegisterPhoneComponents(&phone->components_);
   if (!phone->phoneApp_->Start()) {
     if (error) *error = "the phone application cannot open the phone's lines";
     return nullptr;
@@ -139,6 +156,9 @@ LivePhone::~LivePhone() {
   for (Flusher& flusher : flushers_) flusher.thread.join();
   if (services_ && radioWatch_ != 0) services_->Unwatch(radioWatch_);
   if (services_ && displayObserver_ != 0) services_->display().RemoveObserver(displayObserver_);
+  RegisterPhoneComponents(nullptr);
+  device_.contacts().SetCardHandler({});
+  contacts_.reset();
   messaging_.reset();
   phoneApp_.reset();
   if (services_) services_->SetPlayerPost({});
@@ -170,6 +190,8 @@ void LivePhone::WatchNetwork() {
 bool LivePhone::Launch(std::u16string_view path, std::u16string_view arguments) {
   if (EqualsIgnoreCase(path, kPhoneProgram)) return phoneApp_->Start();
   if (IsMessagingProgramPath(path)) return messaging_->Start(arguments);
+  // A sound file opens in the phone's player, which plays it once.
+  if (IsSoundFilePath(path)) return services_->systemSounds().PlaySoundFile(path);
   if (hostPrograms_) return hostPrograms_(path, arguments);
   const std::filesystem::path binary = HostBinaryFor(path);
   if (binary.empty()) return false;

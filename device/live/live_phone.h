@@ -1,8 +1,11 @@
 // The live phone of one device, put together in the process that shows it:
 // the screen on the desktop, the network and the phone's services, the
-// phone's own programs (the phone application, started with the phone, and
-// messaging), starting programs by their device path, and the control
-// socket (control_server.h) through which other processes drive it.
+// phone's own programs (the phone application, started with the phone,
+// messaging, and the contacts program whose card shows and edits a
+// contact), starting programs (and sound files, in the phone's player) by
+// their device path, the object model for the libraries this process loads,
+// and the control socket (control_server.h) through which other processes
+// drive it.
 #pragma once
 
 #include <QJsonObject>
@@ -17,11 +20,13 @@
 
 #include "device/control/control_protocol.h"
 #include "device/device.h"
+#include "device/live/contacts_application.h"
 #include "device/live/control_server.h"
 #include "device/live/messaging_application.h"
 #include "device/live/phone_application.h"
 #include "device/network/live_phone_services.h"
 #include "device/screen/phone_screen.h"
+#include "platform/phone_components.h"
 
 namespace orvane::device {
 
@@ -72,6 +77,7 @@ class LivePhone {
   LivePhoneServices& services() { return *services_; }
   PhoneApplication& phoneApplication() { return *phoneApp_; }
   MessagingApplication& messaging() { return *messaging_; }
+  ContactsApplication& contactsApplication() { return *contacts_; }
 
   // A program running on this phone: its window system (kept by the
   // caller) and the live services in its platform.
@@ -104,6 +110,9 @@ class LivePhone {
   std::unique_ptr<PhoneScreen> screen_;
   std::unique_ptr<PhoneApplication> phoneApp_;
   std::unique_ptr<MessagingApplication> messaging_;
+  std::unique_ptr<ContactsApplication> contacts_;
+  // What the libraries this process loads find of the phone.
+  PhoneComponents components_;
   std::unique_ptr<ControlServer> server_;
   uint64_t radioWatch_ = 0;
   uint64_t displayObserver_ = 0;

@@ -576,7 +576,7 @@ TEST_F(ContactCacheTest, TheCardIsShownByThePhone) {
   std::vector<int32_t> shown;
   phone_.device().contacts().SetCardHandler([&](const ContactItem& item) {
     shown.push_back(item.oid);
-    return true;
+    return device::DeviceContactStore::CardOutcome::Closed;
   });
   EXPECT_TRUE(Cache().ShowContactCard(id));
   EXPECT_FALSE(Cache().ShowContactCard(id + 1));

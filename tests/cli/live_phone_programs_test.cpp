@@ -9,7 +9,6 @@
 #include "device/control/control_client.h"
 #include "platform/window_messages.h"
 #include "tests/cli/shown_phone_fixture.h"
-#include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
@@ -206,15 +205,7 @@ namespace {
 // and end buttons for every caller: the caller window over the phone's call
 // screen, listed with its texts, and its answer button connecting the call.
 TEST_F(LivePhoneProgramsTest, TheCallerWindowShowsTheContactAndItsAnswerButtonConnects) {
-  {
-    auto phone = CreateAndOpenPhone();
-    const std::u16string folder = u"\\Program Files\\Orvane\\";
-    ASSERT_TRUE(CreateDirectories(phone->files(), folder.substr(0, folder.size() - 1)));
-    const std::string slate = "A2\\Program Files\\Orvane\\skins\\Slate.cfg";
-    test::WriteUtf16File(
-        phone->files(), folder + u"ringlyn.ini",
-        {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
-  }
+  WriteSlateRules(*CreateAndOpenPhone());
   // The company in the caller window as well.
   ASSERT_EQ(
       Phone({"reg", "set", "HKCU\\Software\\Kestrum", "ShowCompany", "REG_DWORD", "263"}).exitCode,

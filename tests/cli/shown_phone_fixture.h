@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/support/programs_fixture.h"
+#include "tests/support/utf16_file.h"
 
 namespace orvane::test {
 
@@ -23,6 +24,16 @@ class ShownPhoneFixture : public ProgramsFixture {
     if (shown_) {
       EXPECT_EQ(shown_->Stop(), 0);
     }
+  }
+  // Rules that show every caller, contact or not, in the full-screen skin
+  // "Slate" (answer and end buttons), written before the program's first
+  // start on a phone the test made.
+  static void WriteSlateRules(device::Device& phone) {
+    const std::u16string folder = u"\\Program Files\\Orvane\\";
+    ASSERT_TRUE(CreateDirectories(phone.files(), folder.substr(0, folder.size() - 1)));
+    const std::string slate = "A2\\Program Files\\Orvane\\skins\\Slate.cfg";
+    WriteUtf16File(phone.files(), folder + u"ringlyn.ini",
+                   {"I0", "D", "H1Contact", slate, "E", "F", "H11Unknown", slate, "E", "End"});
   }
   // The line of a listing that holds all the parts.
   static bool HasLine(const std::string& text, std::initializer_list<std::string> parts) {

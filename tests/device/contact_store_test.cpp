@@ -168,7 +168,7 @@ TEST_F(ContactStoreTest, DeletedContactsAreGoneAndCardsShowOnlyExistingOnes) {
   std::vector<int32_t> shown;
   phone_.device().contacts().SetCardHandler([&](const ContactItem& c) {
     shown.push_back(c.oid);
-    return true;
+    return device::DeviceContactStore::CardOutcome::Closed;
   });
   EXPECT_TRUE(session_->Display(item.oid));
   EXPECT_EQ(shown, std::vector<int32_t>{item.oid});

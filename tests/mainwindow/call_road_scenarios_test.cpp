@@ -573,6 +573,7 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
   Start();
   const device::CallId call = Ring(u"021555");
   ASSERT_TRUE(WaitForEnd(call));
+  ASSERT_TRUE(test::WaitUntil([&] { return !PhoneLog().empty(); }));
   main().Hide();
   ASSERT_FALSE(platform_.windows->IsVisible(main().window()));
 
@@ -580,10 +581,37 @@ TEST_F(CallRoadScenarioTest, ASecondStartWithCallHistoryShowsTheRunningProgramsH
       platform_, ViewCodeFromCommandLine(u"\\Windows\\Orvane.exe -callhistory"), [](int) {});
   EXPECT_EQ(second.result, HandshakeResult::Forwarded);
   EXPECT_EQ(second.mutex, nullptr);
-  ASSERT_TRUE(test::WaitUntil([&] { return platform_.windows->IsVisible(main().window()); }));
-  EXPECT_EQ(platform_.windows->Foreground(), main().window());
-  EXPECT_NE(main().content()->HistoryText().find(u"021555"), std::u16string::npos)
-      << ToUtf8(main().content()->HistoryText());
+  // The history opens in a window of its own, in front, with the call.
+  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; }));
+  const WindowHandle host = main().callHistoryHost()->window();
+  EXPECT_TRUE(platform_.windows->IsVisible(host));
+  EXPECT_EQ(platform_.windows->Foreground(), host);
+  CallHistoryList& list = main().callHistoryHost()->list();
+  ASSERT_FALSE(list.rows().empty());
+  EXPECT_EQ(list.rows().front().number, u"021555");
+  EXPECT_NE(list.RowText(0).find(u"021555"), std::u16string::npos) << ToUtf8(list.RowText(0));
+}
+
+// A missed call the rules report, with PopUpAcceptDlg on: after the call
+// the history opens by itself on the missed calls only.
+TEST_F(CallRoadScenarioTest, AMissedCallOpensTheHistoryOnTheMissedCalls) {
+  Setting(u"PopUpAcceptDlg", 1);
+  WriteRules([](RuleStore& rules) { rules.unknownRule().slots.SetPresent(kSlotReportMissed); });
+  Start();
+  const device::CallId call = Ring(u"13800138000");
+  Advance(30'000);
+  ASSERT_TRUE(WaitForEnd(call));
+  EXPECT_EQ(PhoneLog()[0].flags, calllogdb::kMissed);
+  // The post-call step comes 5 s after the call, on the window's timer.
+  ASSERT_TRUE(test::WaitUntil([&] { return main().callHistoryHost() != nullptr; },
+                              std::chrono::seconds(15)));
+  CallHistoryHost& host = *main().callHistoryHost();
+  EXPECT_FALSE(host.takenOver());
+  EXPECT_TRUE(platform_.windows->IsVisible(host.window()));
+  EXPECT_EQ(host.list().filter(), (HistoryFilter{kCallMissed, false, kPhoneCallLog}));
+  ASSERT_FALSE(host.list().rows().empty());
+  EXPECT_EQ(host.list().rows().front().number, u"13800138000");
+  EXPECT_EQ(host.list().rows().front().picture, kPictureMissed);
 }
 
 TEST_F(CallRoadScenarioTest, TheScheduleSwitchesTheProfileWhileTheProgramRuns) {
