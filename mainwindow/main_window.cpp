@@ -46,6 +46,8 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
   if (platform_.windows && platform_.info) {
     phoneWindows_ = std::make_unique<PhoneCallWindows>(*platform_.windows, platform_.info->Os());
   }
+  updates_ = std::make_unique<UpdateLauncher>(platform_, settings_->programFolder(),
+                                              options_.updateProgram, options_.updateWaits);
   CallerDisplayContext display;
   display.skins =
       MakeSkinEnvironment(platform_, settings_->programFolder(), DrawnBuiltInPictures());
@@ -176,6 +178,7 @@ bool MainWindow::OnCreate() {
   loadWorker_ = std::thread([this, speech = rules_->NeedsNumberSpeech(),
                              stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
+  OnSettingsChanged();
   startupWorker_ = std::thread([this] { RunStartupWorker(); });
 
   if ((settings_->DeleteCallLog & kTakeOverCallLog) && !OpenCallHistory(true)) {
@@ -248,10 +251,29 @@ void MainWindow::RunStartupWorker() {
   }
   areas_.LoadAreaFile(settings_->programFolder() + u"user.dat", true);
   if (!Stopping()) ScanRingSounds();
-  startupDone_ = true;
+  if (Stopping() || !autoUpdate_ || !loadStop_) {
+    startupDone_ = true;
+    return;
+  }
+  // Done once the synchronisation ends are watched; the cycle goes on.
+  updates_->RunCheckCycle([this] { return autoUpdate_.load(); }, *loadStop_,
+                          [this] { startupDone_ = true; });
+}
+
+void MainWindow::OnSettingsChanged() {
+  autoUpdate_ = settings_->AutoUpdate != 0;
+}
+
+void MainWindow::SetNewVersionNotice(bool on) {
+  newVersionNotice_ = on;
+  if (window_ != kNoWindow && platform_.windows->IsWindow(window_)) {
+    platform_.windows->Invalidate(window_);
+  }
 }
 
 void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
+  if (Stopping()) return;
+  updates_->RunInstallPrompt(window_, [this] { return Stopping(); });
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
@@ -343,10 +365,13 @@ int64_t MainWindow::Procedure(const Message& m) {
     case kCallRoadMessage:
       OnCallRoad(static_cast<CallRoadRequest>(m.wParam), m.lParam);
       return 0;
+    case kUpdateReadyMessage:
+      SetNewVersionNotice(true);
+      if (options_.newVersionStaged) options_.newVersionStaged();
+      return 0;
     case kRefillRuleListMessage:
     case kFakeCallEndedMessage:
     case kFakeCallFireMessage:
-    case kUpdateReadyMessage:
     case kPlayerNotifyMessage:
       LogDebug("orvane.app", "message " + std::to_string(m.message) + " has no handler yet");
       return 0;

@@ -38,6 +38,7 @@
 #include "telephony/line_monitor.h"
 #include "telephony/radio_interface.h"
 #include "telephony/sound_player.h"
+#include "update/update_launcher.h"
 
 namespace orvane {
 
@@ -51,6 +52,12 @@ struct MainWindowOptions {
   // each change of them (on the notification thread).
   std::function<void(ContactCache&)> contactsLoaded;
   std::function<void(ContactCache&)> contactsChanged;
+  // Told (on the UI thread) when the update program reports staged files.
+  std::function<void()> newVersionStaged;
+  // The update program the program carries (its resource "EXE" 219), and
+  // the pauses of the update check cycle (a test shortens them).
+  std::span<const uint8_t> updateProgram;
+  UpdateCycleWaits updateWaits;
 };
 
 class MainWindow : public LineMonitorHost,
@@ -89,8 +96,18 @@ class MainWindow : public LineMonitorHost,
   size_t openLines() const { return lines_.size(); }
   bool radioPresent() const { return radio_ != nullptr; }
   bool contactsLoaded() const { return contactsLoaded_; }
+  // The start-up worker's steps are done (the update check cycle, when on,
+  // watches synchronisation ends from then on).
   bool startupDone() const { return startupDone_; }
   bool trayIconAdded() const { return trayAdded_; }
+  // The new-version notice (string 40574 at the right of the tab view's
+  // title): set when the update program reports staged files (message
+  // 2024); the tab view reads it when it paints its title.
+  void SetNewVersionNotice(bool on);
+  bool newVersionNotice() const { return newVersionNotice_; }
+  // The settings screens call this after changing settings that the
+  // workers read (AutoUpdate, which the update check cycle looks at).
+  void OnSettingsChanged();
   // The title of the current mode: the mode's name, or the profile's.
   std::u16string ModeTitle() const;
   // The file names (without ".ini") of the profiles, as the menus list them.
@@ -209,6 +226,9 @@ class MainWindow : public LineMonitorHost,
   std::thread startupWorker_;
   std::atomic<bool> contactsLoaded_{false};
   std::atomic<bool> startupDone_{false};
+  std::unique_ptr<UpdateLauncher> updates_;
+  std::atomic<bool> autoUpdate_{false};  // AutoUpdate, for the start-up worker
+  std::atomic<bool> newVersionNotice_{false};
 
   // Menus: the menu bar's main menu (its profile and mode sub-menus) and
   // the tray pop-up.

@@ -110,10 +110,10 @@ BackgroundProgram::~BackgroundProgram() {
   if (outFd_ >= 0) close(outFd_);
 }
 
-bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs) {
+bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs, size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char buffer[1024];
-  while (out_.find(text) == std::string::npos) {
+  while (out_.find(text, from) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
@@ -125,6 +125,17 @@ bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs) {
     out_.append(buffer, static_cast<size_t>(n));
   }
   return true;
+}
+
+std::optional<int> BackgroundProgram::WaitForExit(int timeoutMs) {
+  if (pid_ <= 0) return std::nullopt;
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) != 0; },
+                 std::chrono::milliseconds(timeoutMs))) {
+    return std::nullopt;
+  }
+  pid_ = -1;
+  return ExitCode(status);
 }
 
 int BackgroundProgram::Stop(int timeoutMs) {

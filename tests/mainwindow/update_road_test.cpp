@@ -1,0 +1,148 @@
+// The program's half of the update on a live phone: after a synchronisation
+// end the start-up worker writes the update program the program carries and
+// runs it from the program folder; a staged update is offered at the next
+// start, and OK starts the install run. The update program here is a small
+// script that notes how it was started and, for a check, stages something.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "resources/string_table.h"
+#include "tests/mainwindow/call_road_fixture.h"
+#include "update/update_launcher.h"
+#include "update/update_names.h"
+
+namespace orvane {
+namespace {
+
+constexpr char kScript[] =
+    "#!/bin/sh\n"
+    "root=\"$2\"\n"
+    "shift 2\n"
+    "printf '%s\\n' \"$*\" > \"$root/update-program-ran\"\n"
+    "if [ \"$1\" = ork ]; then\n"
+    "  mkdir -p \"$root/Program Files/Orvane/temp\" && : > \"$root/Program "
+    "Files/Orvane/temp/_finish_\"\n"
+    "fi\n";
+
+class UpdateRoadTest : public test::CallRoadFixture {
+ protected:
+  UpdateRoadTest() : program_(kScript, kScript + sizeof kScript - 1) {}
+
+  MainWindowOptions Options() {
+    MainWindowOptions options;
+    options.updateProgram = program_;
+    options.updateWaits = {0, 0, 0};
+    return options;
+  }
+  // How the update program was started ("" when it was not).
+  std::string Ran() {
+    std::ifstream in(device().root() / "update-program-ran");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::u16string Path(std::u16string_view name) {
+    return std::u16string(test::kOrvaneFolder) + std::u16string(name);
+  }
+  std::vector<uint8_t> Written() {
+    return ReadWholeFile(*platform_.files, Path(kUpdateProgramFile))
+        .value_or(std::vector<uint8_t>());
+  }
+  bool Registered() {
+    for (const NotificationInfo& info : platform_.notifications->List()) {
+      if (info.target == NamedEventTarget(kSyncEndTriggerName)) return true;
+    }
+    return false;
+  }
+  // Starts the program without waiting for its load worker (which asks first).
+  void StartAsking() {
+    instance_ = SingleInstanceHandshake(platform_, kViewMain, [](int) {});
+    main_ = std::make_unique<MainWindow>(platform_, Options());
+    ASSERT_TRUE(main_->Create());
+  }
+  // The install question on the screen.
+  WindowHandle Question() {
+    WindowHandle box = kNoWindow;
+    test::WaitUntil([&] {
+      box = platform_.windows->FindWindow(u"Dialog", LoadString(kWarningCaptionString));
+      return box != kNoWindow;
+    });
+    return box;
+  }
+  void Stage() {
+    ASSERT_TRUE(CreateDirectories(*platform_.files, Path(u"temp")));
+    ASSERT_TRUE(WriteFileAtomically(*platform_.files, Path(kFinishMarker), "", 0));
+  }
+
+  std::vector<uint8_t> program_;
+};
+
+TEST_F(UpdateRoadTest, ASyncEndRunsTheCarriedUpdateProgramFromTheProgramFolder) {
+  Setting(u"AutoUpdate", 1);
+  Start(Options());
+  ASSERT_TRUE(Registered());
+  EXPECT_FALSE(platform_.files->FileExists(Path(kUpdateProgramFile)));
+  device().device().notifications().SignalEvent(SystemEvent::SyncEnd);
+  ASSERT_TRUE(test::WaitUntil([&] { return !Ran().empty(); }));
+  EXPECT_EQ(Ran(), "ork -Ringlyn\n");
+  EXPECT_EQ(Written(), program_);
+  EXPECT_TRUE(platform_.files->FileExists(Path(kFinishMarker)));
+  // Staged: the cycle is over, nothing waits for the next synchronisation.
+  EXPECT_TRUE(test::WaitUntil([&] { return !Registered(); }));
+
+  // The update program's message shows the new-version notice.
+  EXPECT_FALSE(main().newVersionNotice());
+  platform_.windows->PostToClass(u"Ringlyn", kUpdateReadyMessage, 0, 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return main().newVersionNotice(); }));
+}
+
+TEST_F(UpdateRoadTest, WithAutoUpdateOffNothingWaitsForASyncEnd) {
+  Setting(u"AutoUpdate", 0);
+  Start(Options());  // its start-up steps done
+  EXPECT_FALSE(Registered());
+  EXPECT_FALSE(platform_.files->FileExists(Path(kUpdateProgramFile)));
+}
+
+TEST_F(UpdateRoadTest, AStagedUpdateIsOfferedAndOkStartsTheInstallRun) {
+  Stage();
+  StartAsking();
+  const WindowHandle box = Question();
+  ASSERT_NE(box, kNoWindow);
+  EXPECT_FALSE(main().contactsLoaded());  // asked before anything else is loaded
+  Press(wm::kVkSoft1);                    // OK
+  ASSERT_TRUE(test::WaitUntil([&] { return !Ran().empty(); }));
+  EXPECT_EQ(Ran(), "-Ringlyn\n");
+  EXPECT_EQ(Written(), program_);
+  EXPECT_TRUE(test::WaitUntil([&] { return main().contactsLoaded(); }));
+}
+
+TEST_F(UpdateRoadTest, CancelDropsTheMarkerAndKeepsTheStagedFiles) {
+  Stage();
+  ASSERT_TRUE(WriteFileAtomically(*platform_.files, Path(u"temp\\86.dat"), "new", 3));
+  StartAsking();
+  ASSERT_NE(Question(), kNoWindow);
+  Press(wm::kVkSoft2);  // Cancel
+  ASSERT_TRUE(test::WaitUntil([&] { return main().contactsLoaded(); }));
+  EXPECT_FALSE(platform_.files->FileExists(Path(kFinishMarker)));
+  EXPECT_TRUE(platform_.files->FileExists(Path(u"temp\\86.dat")));
+  EXPECT_EQ(Ran(), "");
+  EXPECT_FALSE(platform_.files->FileExists(Path(kUpdateProgramFile)));
+}
+
+TEST_F(UpdateRoadTest, AnUpdateProgramInTheFolderIsNotWrittenAgainForTheInstall) {
+  const std::string present = "#!/bin/sh\necho present > \"$2/update-program-ran\"\n";
+  ASSERT_TRUE(WriteFileAtomically(*platform_.files, Path(kUpdateProgramFile), present.data(),
+                                  present.size()));
+  Stage();
+  StartAsking();
+  ASSERT_NE(Question(), kNoWindow);
+  Press(wm::kVkSoft1);
+  ASSERT_TRUE(test::WaitUntil([&] { return !Ran().empty(); }));
+  EXPECT_EQ(Ran(), "present\n");
+  EXPECT_EQ(Written(), std::vector<uint8_t>(present.begin(), present.end()));
+}
+
+}  // namespace
+}  // namespace orvane
