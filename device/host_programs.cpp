@@ -246,8 +246,20 @@ std::unique_ptr<Process> HostPrograms::Start(std::u16string_view path,
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes,
                            POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+  // A program started from the phone's folder finds the build's programs
+  // where its starter was found.
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+  const std::filesystem::path here = RunningBinaryFolder();
+  const char* bin = std::getenv("ORVANE_BIN_DIR");
+  if ((!bin || !*bin) && !here.empty()) variables.push_back("ORVANE_BIN_DIR=" + here.string());
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+
   pid_t pid = 0;
-  const int result = posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv.data(), environ);
+  const int result =
+      posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv.data(), environment.data());
   posix_spawnattr_destroy(&attributes);
   if (result != 0) {
     LogDebug(kLog, "cannot start " + file.string() + ": " + std::strerror(result));

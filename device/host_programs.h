@@ -5,7 +5,9 @@
 //                                         program wrote it out of its own
 //                                         executable (made runnable first);
 // anything else is no program. Each is started on the same phone
-// ("--device ROOT" before its command line).
+// ("--device ROOT" before its command line), with $ORVANE_BIN_DIR set to
+// the starter's folder when it is not set, so that a program running from
+// the phone's folder finds the build's programs too.
 #pragma once
 
 #include <filesystem>

@@ -115,8 +115,8 @@ TEST_F(UpdateProgramsTest, AReleaseTravelsFromTheServerIntoTheRunningPhone) {
   EXPECT_EQ(HostFile(programFolder() / "temp" / "skins" / "Aurora.cfg"), newSkin);
   // What ran is the program orvane carries, written out byte for byte.
   EXPECT_EQ(Installed("Freshgate.exe"), HostFile(test::BuiltProgram("update/freshgate")));
-  EXPECT_TRUE(Has(server_->output(), "GET /update/ 200")) << server_->output();
-  EXPECT_TRUE(Has(server_->output(), "GET /ork/86.dat 200")) << server_->output();
+  EXPECT_TRUE(server_->WaitForOutput("GET /update/ 200")) << server_->output();
+  EXPECT_TRUE(server_->WaitForOutput("GET /ork/86.dat 200")) << server_->output();
   EXPECT_EQ(Installed("skins/Aurora.cfg"), oldSkin);  // not installed yet
   EXPECT_EQ(orvane.Stop(), 0);
 

@@ -2,7 +2,7 @@
 // end the start-up worker writes the update program the program carries and
 // runs it from the program folder; a staged update is offered at the next
 // start, and OK starts the install run. The update program here is a small
-// script that notes how it was started and, for a check, stages something.
+// script that, for a check, stages something and then notes how it was started.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,11 +20,9 @@ constexpr char kScript[] =
     "#!/bin/sh\n"
     "root=\"$2\"\n"
     "shift 2\n"
-    "printf '%s\\n' \"$*\" > \"$root/update-program-ran\"\n"
-    "if [ \"$1\" = ork ]; then\n"
-    "  mkdir -p \"$root/Program Files/Orvane/temp\" && : > \"$root/Program "
-    "Files/Orvane/temp/_finish_\"\n"
-    "fi\n";
+    "folder=\"$root/Program Files/Orvane\"\n"
+    "if [ \"$1\" = ork ]; then mkdir -p \"$folder/temp\" && : > \"$folder/temp/_finish_\"; fi\n"
+    "printf '%s\\n' \"$*\" > \"$root/update-program-ran\"\n";
 
 class UpdateRoadTest : public test::CallRoadFixture {
  protected:
