@@ -1,12 +1,15 @@
 #include "mainwindow/main_content.h"
 
-#include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
-#include <QVBoxLayout>
+#include <QStackedLayout>
 #include <algorithm>
 
 #include "calllog/call_log_access.h"
+#include "mainwindow/main_window_ids.h"
+#include "platform/control_ids.h"
 #include "resources/string_table.h"
+#include "ui/tab_grid.h"
 
 namespace orvane {
 namespace {
@@ -36,30 +39,55 @@ const char16_t* KindSymbol(int kind) {
 
 }  // namespace
 
-MainContent::MainContent() {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(4);
-  title_ = new QLabel(this);
-  QFont bold = title_->font();
-  bold.setBold(true);
-  title_->setFont(bold);
-  title_->setAlignment(Qt::AlignCenter);
-  title_->setStyleSheet("QLabel { background: #1f4e79; color: white; padding: 3px; }");
+MainContent::MainContent(int scale) {
+  setAutoFillBackground(true);
+  pages_ = new QStackedLayout(this);
+  grid_ = new TabGrid(scale, this);
   list_ = new QListWidget(this);
   list_->setWordWrap(true);
-  list_->setFocusPolicy(Qt::NoFocus);
-  layout->addWidget(title_);
-  layout->addWidget(list_, 1);
-  setAutoFillBackground(true);
+  list_->setFocusPolicy(Qt::StrongFocus);
+  grid_->setProperty(kControlIdProperty, static_cast<uint>(kTabViewControl));
+  grid_->setAccessibleName(Q(LoadString(40021)));
+  list_->setProperty(kControlIdProperty, static_cast<uint>(kHistoryListControl));
+  pages_->addWidget(grid_);
+  pages_->addWidget(list_);
+  pages_->setCurrentWidget(grid_);
+  setFocusProxy(grid_);
 }
 
 void MainContent::SetModeTitle(const std::u16string& title) {
-  title_->setText(Q(title));
+  grid_->SetTitleText(Q(title));
 }
 
 std::u16string MainContent::ModeTitle() const {
-  return title_->text().toStdU16String();
+  return grid_->titleText().toStdU16String();
+}
+
+void MainContent::ShowTabs() {
+  pages_->setCurrentWidget(grid_);
+  setFocusProxy(grid_);
+  grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainContent::ShowHistory() {
+  Refresh();
+  pages_->setCurrentWidget(list_);
+  setFocusProxy(list_);
+  list_->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainContent::showingHistory() const {
+  return pages_->currentWidget() == list_;
+}
+
+void MainContent::keyPressEvent(QKeyEvent* event) {
+  // Back leaves the history for the grid.
+  if (event->key() == Qt::Key_Escape && showingHistory()) {
+    ShowTabs();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void MainContent::Refresh() {

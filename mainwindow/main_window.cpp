@@ -10,6 +10,7 @@
 #include "resources/string_table.h"
 #include "telephony/alert_primitives.h"
 #include "telephony/missed_call_reminder.h"
+#include "ui/tab_grid.h"
 
 namespace orvane {
 namespace {
@@ -35,7 +36,8 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
                 if (platform_.windows)
                   platform_.windows->SetTimer(window_, kMinuteAlertTimer, 1000);
               }),
-      loadStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr) {
+      loadStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr),
+      updateStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr) {
   modes_ = std::make_unique<CallModes>(
       platform_, [this] { Post(CallRoadRequest::ModeChanged); }, lineReply_, options_.radioWaits);
   schedule_ = std::make_unique<TimeEventQueue>(platform_, settings_->programFolder(), this);
@@ -63,6 +65,7 @@ MainWindow::~MainWindow() {
   // The workers use what follows; they are told to stop and waited for, so
   // nothing they touch is freed under them.
   if (loadStop_) loadStop_->Set();
+  if (updateStop_) updateStop_->Set();
   if (loadWorker_.joinable()) loadWorker_.join();
   if (startupWorker_.joinable()) startupWorker_.join();
   schedule_.reset();
@@ -83,7 +86,7 @@ bool MainWindow::Create() {
   spec.title = kMainWindowClass;
   spec.style = wm::kStyleVisible | wm::kStyleCaption;
   spec.rect = platform_.windows->WorkArea();
-  content_ = new MainContent();
+  content_ = new MainContent(std::max(1, platform_.windows->PixelsPerInch() / 96));
   const WindowHandle made = platform_.windows->CreateWindow(
       spec, content_, [this](const Message& m) { return Procedure(m); });
   if (made == kNoWindow) {
@@ -169,6 +172,7 @@ bool MainWindow::OnCreate() {
   actions_ = ownedActions_.get();
 
   BuildMenus();
+  BuildTabView();
   RefreshModeTitle();
   content_->SetHistory(callLog_.get());
 
@@ -251,12 +255,12 @@ void MainWindow::RunStartupWorker() {
   }
   areas_.LoadAreaFile(settings_->programFolder() + u"user.dat", true);
   if (!Stopping()) ScanRingSounds();
-  if (Stopping() || !autoUpdate_ || !loadStop_) {
+  if (Stopping() || !autoUpdate_ || !updateStop_) {
     startupDone_ = true;
     return;
   }
   // Done once the synchronisation ends are watched; the cycle goes on.
-  updates_->RunCheckCycle([this] { return autoUpdate_.load(); }, *loadStop_,
+  updates_->RunCheckCycle([this] { return autoUpdate_.load(); }, *updateStop_,
                           [this] { startupDone_ = true; });
 }
 
@@ -264,12 +268,7 @@ void MainWindow::OnSettingsChanged() {
   autoUpdate_ = settings_->AutoUpdate != 0;
 }
 
-void MainWindow::SetNewVersionNotice(bool on) {
-  newVersionNotice_ = on;
-  if (window_ != kNoWindow && platform_.windows->IsWindow(window_)) {
-    platform_.windows->Invalidate(window_);
-  }
-}
+
 
 void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
   if (Stopping()) return;
@@ -314,6 +313,7 @@ void MainWindow::OnDestroy() {
       platform_.events->WaitFor(*loadStop_, kLoadWorkerShutdownWaitMs) != 0) {
     loadStop_->Set();
   }
+  if (updateStop_) updateStop_->Set();
   rules_->SaveRules(rules_->path(), rules_->iconIndex());
   contactWatch_.reset();
   platform_.windows->PostQuit(0);
@@ -338,7 +338,10 @@ int64_t MainWindow::Procedure(const Message& m) {
     case wm::kSize:
       return 0;  // the content fills the window by itself
     case wm::kActivate:
-      if ((m.wParam & 0xFFFF) != 0) exitSuppressed_ = false;
+      if ((m.wParam & 0xFFFF) != 0) {
+        exitSuppressed_ = false;
+        windows.SetFocus(window_);  // the current view's control
+      }
       return 0;
     case wm::kInitMenuPopup:
       OnInitMenuPopup(static_cast<MenuHandle>(m.wParam));
@@ -365,9 +368,15 @@ int64_t MainWindow::Procedure(const Message& m) {
     case kCallRoadMessage:
       OnCallRoad(static_cast<CallRoadRequest>(m.wParam), m.lParam);
       return 0;
+    case kTabSelectMessage:
+      OnTabSelect(static_cast<uint32_t>(m.lParam));
+      return 0;
     case kUpdateReadyMessage:
       SetNewVersionNotice(true);
       if (options_.newVersionStaged) options_.newVersionStaged();
+      return 0;
+    case wm::kSettingChange:
+      if (content_) content_->grid().update();
       return 0;
     case kRefillRuleListMessage:
     case kFakeCallEndedMessage:
@@ -408,10 +417,13 @@ void MainWindow::OnShowView(int code) {
       Show();
       break;
     case 1:
+      if (!PasswordChecked()) break;
       OpenCallHistory((settings_->DeleteCallLog & kTakeOverCallLog) != 0);
+      content_->ShowHistory();
       Show();
       break;
     case 2:
+      if (!PasswordChecked()) break;
       NoDialogYet(kCmdContacts, "the contacts view");
       Show();
       break;

@@ -100,10 +100,9 @@ class MainWindow : public LineMonitorHost,
   // watches synchronisation ends from then on).
   bool startupDone() const { return startupDone_; }
   bool trayIconAdded() const { return trayAdded_; }
-  // The new-version notice (string 40574 at the right of the tab view's
-  // title): set when the update program reports staged files (message
-  // 2024); the tab view reads it when it paints its title.
-  void SetNewVersionNotice(bool on);
+  // The new-version notice (string 40574 at the right of the main screen's
+  // title): set when the update program reports staged files (message 2024).
+  void SetNewVersionNotice(bool shown);
   bool newVersionNotice() const { return newVersionNotice_; }
   // The settings screens call this after changing settings that the
   // workers read (AutoUpdate, which the update check cycle looks at).
@@ -189,6 +188,21 @@ class MainWindow : public LineMonitorHost,
   void ShowLastCall();
   void NoDialogYet(uint32_t command, const char* what);
 
+  // The screens (main_window_screens.cpp).
+  void BuildTabView();
+  void LoadTabIcons();
+  bool LoadIconStrip(const std::u16string& path);
+  void OnTabSelect(uint32_t code);
+  void ShowProfilePopup();
+  bool PasswordChecked();
+  void RunOptions();
+  void RunAlerts();
+  void RunUnavailableSettings();
+  void RunSetPassword();
+  void RunAbout();
+  void RunDescription();
+  void ShowCallHistoryPage();
+
   Platform platform_;
   MainWindowOptions options_;
   std::unique_ptr<AppSettings> settings_;
@@ -222,6 +236,8 @@ class MainWindow : public LineMonitorHost,
   std::atomic<CallActions*> actions_{nullptr};
 
   std::shared_ptr<Event> loadStop_;
+  // Ends the update check cycle (only when the program ends).
+  std::shared_ptr<Event> updateStop_;
   std::thread loadWorker_;
   std::thread startupWorker_;
   std::atomic<bool> contactsLoaded_{false};

@@ -9,7 +9,11 @@ namespace orvane {
 void MainWindow::OnCommand(uint32_t command) {
   switch (command) {
     case kCmdOk:
-      Hide();
+      if (content_->showingHistory()) {
+        content_->ShowTabs();
+      } else {
+        Hide();
+      }
       return;
     case kCmdExit:
       if (!exitSuppressed_) platform_.windows->DestroyWindow(window_);
@@ -25,14 +29,16 @@ void MainWindow::OnCommand(uint32_t command) {
       Show();
       return;
     case kCmdCallHistory:
-      OpenCallHistory(false);
-      Show();
+      ShowCallHistoryPage();
       return;
     case kCmdLastCall:
       ShowLastCall();
       return;
     case kCmdContacts:
       OnShowView(2);
+      return;
+    case kCmdEditBlacklist:
+      if (PasswordChecked()) NoDialogYet(command, "the black list's editor");
       return;
     case kCmdDefaultProfile:
       SwitchProfileNow(MainDataFile(settings_->programFolder()));
@@ -62,10 +68,10 @@ void MainWindow::OnCommand(uint32_t command) {
       ChangeUnavailableMode(UnavailableMode::SwitchedOff);
       return;
     case kCmdAbout:
-      NoDialogYet(command, "the about box");
+      RunAbout();
       return;
     case kCmdSettings:
-      NoDialogYet(command, "the options");
+      RunOptions();
       return;
     case kCmdAddRule:
     case kCmdEditRule:
@@ -76,31 +82,30 @@ void MainWindow::OnCommand(uint32_t command) {
     case kCmdRuleDown:
     case kCmdImportCategories:
     case kCmdDeleteAllGroups:
-    case kCmdEditBlacklist:
     case kCmdAddGroup:
       NoDialogYet(command, "the rule editor");
       return;
     case kCmdDescription:
-      NoDialogYet(command, "the description");
+      RunDescription();
       return;
     case kCmdSignals:
-      NoDialogYet(command, "the alerts settings");
+      RunAlerts();
       return;
     case kCmdSaveAs:
     case kCmdManageProfiles:
       NoDialogYet(command, "the profile manager");
       return;
     case kCmdSetPassword:
-      NoDialogYet(command, "the password setting");
+      RunSetPassword();
       return;
     case kCmdFakeCall:
       NoDialogYet(command, "the fake call");
       return;
     case kCmdSchedule:
-      NoDialogYet(command, "the schedule editor");
+      if (PasswordChecked()) NoDialogYet(command, "the schedule editor");
       return;
     case kCmdUnavailabilitySettings:
-      NoDialogYet(command, "the unavailability settings");
+      RunUnavailableSettings();
       return;
     default:
       break;

@@ -89,6 +89,13 @@ inline constexpr uint32_t kCmdLastCall = 40506;
 inline constexpr uint32_t kCmdFirstProfile = 50000;
 inline constexpr uint32_t kMaxProfileItems = 200;
 
+// Controls of the main window: the icon grid and the history list.
+inline constexpr uint16_t kTabViewControl = 1000;
+inline constexpr uint16_t kHistoryListControl = 1001;
+
+// Icons of the main screen's strip are this wide (twice in "@2x" strips).
+inline constexpr int kTabIconWidth = 48;
+
 // --- Timers
 inline constexpr uint32_t kMinuteAlertTimer = 1;
 inline constexpr uint32_t kCallLogTimer = 2;

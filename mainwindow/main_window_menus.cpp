@@ -7,6 +7,7 @@
 #include "mainwindow/menu_texts.h"
 #include "mainwindow/tray_pictures.h"
 #include "resources/string_table.h"
+#include "ui/tab_grid.h"
 
 namespace orvane {
 namespace {
@@ -71,8 +72,8 @@ void MainWindow::BuildMenus() {
   mainMenu_ = shell->CreateMenu(
       {Item(kCmdCallHistory), Item(kCmdContacts), Submenu(kMenuProfile, profileMenu_),
        Submenu(kMenuMode, modes), Submenu(kMenuUnavailable, unavailable), Item(kCmdFakeCall),
-       Item(kCmdSchedule), Item(kCmdSignals), Item(kCmdSettings), Item(kCmdDescription),
-       Item(kCmdAbout), Separator(), Item(kCmdExit)});
+       Item(kCmdSchedule), Item(kCmdSignals), Item(kCmdSettings), Item(kCmdSetPassword),
+       Item(kCmdDescription), Item(kCmdAbout), Separator(), Item(kCmdExit)});
 
   const MenuHandle trayModes =
       shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
@@ -144,6 +145,31 @@ void MainWindow::SetMenuChecks(MenuHandle menu) {
 void MainWindow::OnInitMenuPopup(MenuHandle menu) {
   if (menu == mainMenu_) RebuildProfileItems(profileMenu_, 4);
   if (menu == mainMenu_ || menu == trayMenu_) SetMenuChecks(menu);
+}
+
+void MainWindow::ShowProfilePopup() {
+  ShellUi* shell = platform_.shellUi;
+  if (!shell || window_ == kNoWindow) return;
+  // The profile menu without "save as", "manage" and the separator, with the
+  // modes and the unavailable modes after it.
+  const MenuHandle modes =
+      shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
+                         Item(kCmdModeFlight), Item(kCmdModeSuperFlight)});
+  const MenuHandle unavailable = shell->CreateMenu(
+      {Item(kCmdUnavailableBusy), Item(kCmdUnavailableNotExist), Item(kCmdUnavailableSwitchedOff),
+       Separator(), Item(kCmdUnavailabilitySettings)});
+  const MenuHandle popup =
+      shell->CreateMenu({Item(kCmdDefaultProfile), Separator(), Submenu(kMenuMode, modes),
+                         Submenu(kMenuUnavailable, unavailable)});
+  RebuildProfileItems(popup, 1);
+  SetMenuChecks(popup);
+  // Below the title band, at its left end.
+  const Rect window = platform_.windows->WindowRect(window_);
+  const QRect title = content_->grid().TileRect(-2);
+  const QPoint at = content_->grid().mapTo(content_, title.bottomLeft());
+  shell->TrackPopupMenu(popup, kTrackVertical, {window.left + at.x(), window.top + at.y() + 1},
+                        window_);
+  shell->DestroyMenu(popup);
 }
 
 void MainWindow::ShowTrayMenu() {

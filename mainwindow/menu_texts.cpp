@@ -22,6 +22,7 @@ constexpr Text kTexts[] = {
     {kCmdAbout, u"О программе", u"About"},
     {kCmdMinimise, u"Скрыть", u"Hide"},
     {kCmdSettings, u"Настройки", u"Settings"},
+    {kCmdSetPassword, u"Пароль...", u"Password..."},
     {kCmdCallHistory, u"Журнал звонков", u"Call history"},
     {kCmdDescription, u"Описание", u"Description"},
     {kCmdSignals, u"Сигналы", u"Alerts"},

@@ -56,34 +56,6 @@ std::string OneLine(const QJsonValue& value) {
   return text;
 }
 
-// Sends a request to the running phone. False (with the message printed and
-// *exitCode set) when the phone is not running or refused the request.
-bool Ask(cli::CommandContext& context, QJsonObject request, QJsonObject* reply, int* exitCode) {
-  std::string error;
-  switch (device::CallPhone(context.root(), request, reply, &error)) {
-    case device::ControlCallResult::Ok:
-      break;
-    case device::ControlCallResult::NotRunning:
-      *exitCode = context.Fail("the phone in " + context.root().string() + " is not running");
-      return false;
-    case device::ControlCallResult::Failed:
-      *exitCode = context.Fail(error);
-      return false;
-  }
-  if (!reply->value("ok").toBool()) {
-    *exitCode = context.Fail(Text(reply->value("error")));
-    return false;
-  }
-  return true;
-}
-
-// Runs a request that answers nothing but whether it was done.
-int Simple(cli::CommandContext& context, QJsonObject request) {
-  QJsonObject reply;
-  int exitCode = 0;
-  return Ask(context, std::move(request), &reply, &exitCode) ? 0 : exitCode;
-}
-
 std::string CallLine(const QJsonObject& call) {
   std::string line =
       "call " + std::to_string(call.value("id").toInt()) + "  " + Text(call.value("direction")) +
@@ -116,6 +88,34 @@ int ParseNumber(const std::string& text, double* value) {
 }
 
 }  // namespace
+
+// Sends a request to the running phone. False (with the message printed and
+// *exitCode set) when the phone is not running or refused the request.
+bool Ask(cli::CommandContext& context, QJsonObject request, QJsonObject* reply, int* exitCode) {
+  std::string error;
+  switch (device::CallPhone(context.root(), request, reply, &error)) {
+    case device::ControlCallResult::Ok:
+      break;
+    case device::ControlCallResult::NotRunning:
+      *exitCode = context.Fail("the phone in " + context.root().string() + " is not running");
+      return false;
+    case device::ControlCallResult::Failed:
+      *exitCode = context.Fail(error);
+      return false;
+  }
+  if (!reply->value("ok").toBool()) {
+    *exitCode = context.Fail(Text(reply->value("error")));
+    return false;
+  }
+  return true;
+}
+
+// Runs a request that answers nothing but whether it was done.
+int Simple(cli::CommandContext& context, QJsonObject request) {
+  QJsonObject reply;
+  int exitCode = 0;
+  return Ask(context, std::move(request), &reply, &exitCode) ? 0 : exitCode;
+}
 
 int RunCommand(cli::CommandContext& context, const std::vector<std::string>& args) {
   if (!args.empty()) return context.Usage("orvane-phone [--device DIR] run");

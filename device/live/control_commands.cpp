@@ -219,6 +219,7 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
     });
   };
 
+  if (HandleScreenRequest(command, request, reply)) return;
   if (command == "ping") {
     reply(ControlOk({{"pid", static_cast<qint64>(getpid())}}));
   } else if (command == "flush") {

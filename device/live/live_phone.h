@@ -80,6 +80,12 @@ class LivePhone {
   QJsonObject Status();
   QJsonObject Windows();
   QJsonObject Screenshot();
+  // The requests on the screen's controls, menus and message boxes
+  // (control_screen_commands.cpp); false for another command.
+  bool HandleScreenRequest(const std::string& command, const QJsonObject& request,
+                           const ControlServer::Reply& reply);
+  // The window a request names (see control_screen_commands.cpp).
+  WindowHandle RequestedWindow(const QJsonValue& value, std::string* error);
 
   Device& device_;
   HostProgramLauncher hostPrograms_;

@@ -76,7 +76,7 @@ MessageBoxes::~MessageBoxes() {
     waiting.swap(waiting_);
   }
   for (const auto& waiter : waiting) waiter->Answer(0);
-  const std::set<WindowHandle> open = open_;
+  const std::vector<WindowHandle> open = openOrder_;
   for (WindowHandle box : open) windows_.DestroyWindow(box);
 }
 
@@ -177,20 +177,42 @@ bool MessageBoxes::Open(WindowHandle owner, const std::u16string& text,
   }
   menuBars_.Create(*box, keys[0], keys[1]);
   const WindowHandle window = *box;
-  open_.insert(window);
-  const bool begun = manager.BeginModal(window, [this, window, done](int64_t answer) {
+  MessageBoxState state{window, caption, text, {}};
+  for (const Button& b : buttons) state.buttons.emplace_back(b.answer, b.text);
+  open_[window] = std::move(state);
+  openOrder_.push_back(window);
+  const auto forget = [this](WindowHandle window) {
     open_.erase(window);
+    std::erase(openOrder_, window);
+  };
+  const bool begun = manager.BeginModal(window, [this, window, done, forget](int64_t answer) {
+    forget(window);
     done(static_cast<int>(answer));
     // The box goes once its answer is out; not from inside its own handler.
     WindowManager& windows = windows_.manager();
     windows.RunLater([&windows, window] { windows.DestroyWindow(window); });
   });
   if (!begun) {
-    open_.erase(window);
+    forget(window);
     windows_.DestroyWindow(window);
     return false;
   }
   return true;
+}
+
+std::vector<MessageBoxState> MessageBoxes::Open() const {
+  std::vector<MessageBoxState> boxes;
+  for (auto it = openOrder_.rbegin(); it != openOrder_.rend(); ++it) boxes.push_back(open_.at(*it));
+  return boxes;
+}
+
+bool MessageBoxes::Answer(WindowHandle box, int answer) {
+  const auto it = open_.find(box);
+  if (it == open_.end()) return false;
+  for (const auto& [value, text] : it->second.buttons) {
+    if (value == answer) return windows_.Post(box, wm::kCommand, static_cast<uint64_t>(answer), 0);
+  }
+  return false;
 }
 
 }  // namespace orvane::device

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "device/screen/menu_bars.h"
 #include "device/screen/phone_theme.h"
@@ -19,6 +21,15 @@ namespace orvane::device {
 
 // The window class of a message box.
 inline constexpr char16_t kMessageBoxClass[] = u"Dialog";
+
+// A message box on the screen, as the user sees it.
+struct MessageBoxState {
+  WindowHandle window = kNoWindow;
+  std::u16string caption;
+  std::u16string text;
+  // Each button's answer (kAnswerOk, ...) and caption, left soft key first.
+  std::vector<std::pair<int, std::u16string>> buttons;
+};
 
 class MessageBoxes {
  public:
@@ -33,6 +44,12 @@ class MessageBoxes {
   int Show(WindowHandle owner, std::u16string_view text, std::u16string_view caption,
            uint32_t style);
 
+  // The boxes open now, the latest first. UI thread.
+  std::vector<MessageBoxState> Open() const;
+  // Answers a box as its button would; false when it has no such button.
+  // UI thread.
+  bool Answer(WindowHandle box, int answer);
+
  private:
   struct Waiter;
   // Opens the box on the UI thread; done gets the answer once.
@@ -44,7 +61,9 @@ class MessageBoxes {
   const PhoneTheme& theme_;
   std::mutex mutex_;
   std::set<std::shared_ptr<Waiter>> waiting_;
-  std::set<WindowHandle> open_;  // UI thread
+  // UI thread: the boxes open, in the order they opened.
+  std::map<WindowHandle, MessageBoxState> open_;
+  std::vector<WindowHandle> openOrder_;
 };
 
 }  // namespace orvane::device

@@ -1,6 +1,7 @@
 #include "device/screen/phone_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QToolTip>
 
 #include "device/screen/object_thread_post.h"
+#include "device/screen/qt_key_bridge.h"
 #include "platform/window_messages.h"
 
 namespace orvane::device {
@@ -92,6 +94,7 @@ PhoneFrame::PhoneFrame(ScreenSize screen) : size_(screen) {
   setWindowTitle(QStringLiteral("Phone"));
   setFocusPolicy(Qt::StrongFocus);
   setToolTip(QString::fromLatin1(kPhoneKeyboardHelp));
+  qApp->installEventFilter(this);
 
   menuBar_ = new QMenuBar(this);
   menu_ = menuBar_->addMenu(QStringLiteral("&Phone"));
@@ -218,6 +221,22 @@ void PhoneFrame::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor(255, 255, 255, 25), 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(bezel_.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+bool PhoneFrame::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !screen_ ||
+      watched == this || !watched->isWidgetType() || DeliveringPhoneKey() ||
+      !screen_->isAncestorOf(static_cast<QWidget*>(watched))) {
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!PhoneKeyOf(key->key(), key->modifiers())) return false;
+  if (event->type() == QEvent::KeyPress) {
+    keyPressEvent(key);
+  } else {
+    keyReleaseEvent(key);
+  }
+  return true;
 }
 
 void PhoneFrame::keyPressEvent(QKeyEvent* event) {

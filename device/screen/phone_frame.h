@@ -59,6 +59,10 @@ class PhoneFrame : public QWidget {
   void keyReleaseEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
+  // Desktop keys typed while a control on the screen has Qt's focus: the
+  // phone's keys go the phone's way (hooks, soft keys, the focus window),
+  // other keys (letters) straight to the control.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LayOut();

@@ -180,6 +180,50 @@ void PopupMenus::Dismiss() {
   Finish(0);
 }
 
+namespace {
+
+// Sub-menus deeper than this are not listed (a menu may hold itself).
+constexpr int kDeepestListed = 8;
+
+void ListItems(const MenuStore& menus, MenuHandle menu, int depth,
+               std::vector<TrackedMenuItem>& out) {
+  const std::optional<std::vector<MenuItem>> items = menus.Items(menu);
+  if (!items || depth > kDeepestListed) return;
+  for (const MenuItem& item : *items) {
+    out.push_back({item, depth});
+    if (item.submenu) ListItems(menus, item.submenu, depth + 1, out);
+  }
+}
+
+}  // namespace
+
+std::vector<TrackedMenuItem> PopupMenus::TrackedItems() const {
+  std::vector<TrackedMenuItem> items;
+  if (session_ && !session_->done && !session_->levels.empty()) {
+    ListItems(menus_, session_->levels.front().menu, 0, items);
+  }
+  return items;
+}
+
+bool PopupMenus::Choose(uint32_t command, std::string* error) {
+  const std::vector<TrackedMenuItem> items = TrackedItems();
+  if (items.empty()) {
+    *error = "no menu is open";
+    return false;
+  }
+  for (const TrackedMenuItem& entry : items) {
+    if (entry.item.separator || entry.item.submenu || entry.item.command != command) continue;
+    if (entry.item.grayed) {
+      *error = "menu item " + std::to_string(command) + " is greyed";
+      return false;
+    }
+    Finish(command);
+    return true;
+  }
+  *error = "the open menu has no item " + std::to_string(command);
+  return false;
+}
+
 int64_t PopupMenus::OnMessage(WindowHandle window, const Message& message) {
   const size_t level = LevelOf(window);
   if (level == kNoLevel) return windows_.DefaultProcedure(message);

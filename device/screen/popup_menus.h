@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/screen/menu_store.h"
@@ -19,6 +20,13 @@ class PopupMenuWidget;
 // The window class of a pop-up menu's window.
 inline constexpr char16_t kPopupMenuClass[] = u"PopupMenu";
 
+// An item of the menu being tracked: its sub-menus' items follow their
+// entry, one level deeper.
+struct TrackedMenuItem {
+  MenuItem item;
+  int depth = 0;
+};
+
 class PopupMenus {
  public:
   PopupMenus(ScreenWindowSystem& shellWindows, MenuStore& menus, const PhoneTheme& theme);
@@ -31,6 +39,11 @@ class PopupMenus {
   bool Tracking() const { return session_ != nullptr; }
   // Closes the menu being tracked without a choice.
   void Dismiss();
+  // The items of the menu being tracked (empty when none).
+  std::vector<TrackedMenuItem> TrackedItems() const;
+  // Chooses a command of the menu being tracked, also one of its sub-menus,
+  // as the user would; false with *error when it cannot be chosen.
+  bool Choose(uint32_t command, std::string* error);
 
  private:
   class OutsideTaps;

@@ -84,6 +84,8 @@ class ScreenShell : public ShellUi {
   // Presses a soft key of a menu bar as a tap on it would. UI thread.
   bool PressSoftKey(WindowHandle menuBar, int index);
   bool IsTrackingMenu() const { return popups_.Tracking(); }
+  PopupMenus& popups() { return popups_; }
+  MessageBoxes& messageBoxes() { return messageBoxes_; }
   ScreenWindowSystem& windows() { return windows_; }
   const PhoneTheme& theme() const { return theme_; }
 

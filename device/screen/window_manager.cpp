@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "device/screen/qt_key_bridge.h"
 #include "device/screen/screen_log.h"
 #include "device/screen/window_manager_parts.h"
 
@@ -170,7 +171,24 @@ WindowProcedure WindowManager::ReplaceProcedure(WindowHandle window, WindowProce
 }
 
 int64_t WindowManager::DefaultProcedure(const Message& message) {
-  if (message.message == wm::kClose) DestroyWindow(message.window);
+  switch (message.message) {
+    case wm::kClose:
+      DestroyWindow(message.window);
+      break;
+    case wm::kKeyDownMessage:
+    case wm::kKeyUpMessage:
+      // A key the window left alone goes to its focus widget.
+      if (QWidget* widget = Widget(message.window)) {
+        DeliverPhoneKey(widget, static_cast<uint8_t>(message.wParam),
+                        message.message == wm::kKeyDownMessage);
+      }
+      break;
+    case wm::kSetFocus:
+      if (QWidget* widget = Widget(message.window)) RestoreFocus(widget);
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 

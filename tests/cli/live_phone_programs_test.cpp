@@ -8,56 +8,13 @@
 
 #include "device/control/control_client.h"
 #include "platform/window_messages.h"
-#include "tests/support/programs_fixture.h"
+#include "tests/cli/shown_phone_fixture.h"
 #include "tests/support/utf16_file.h"
 
 namespace orvane {
 namespace {
 
-class LivePhoneProgramsTest : public test::ProgramsFixture {
- protected:
-  // Starts a program that shows the phone and waits until it answers.
-  void Show(const std::string& program, std::vector<std::string> args,
-            const std::string& runningText) {
-    args.insert(args.begin(), {"--device", device()});
-    shown_ = std::make_unique<test::BackgroundProgram>(test::BuiltProgram(program), args);
-    ASSERT_TRUE(shown_->WaitForOutput(runningText));
-    ASSERT_EQ(Phone({"status"}).exitCode, 0);
-  }
-  void TearDown() override {
-    if (shown_) {
-      EXPECT_EQ(shown_->Stop(), 0);
-    }
-  }
-  // The line of `windows` that holds all the parts.
-  static bool HasLine(const std::string& text, std::initializer_list<std::string> parts) {
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(start, end - start);
-      bool all = true;
-      for (const std::string& part : parts) all = all && Has(line, part);
-      if (all) return true;
-      start = end + 1;
-    }
-    return false;
-  }
-
-  // The output of `windows` once a line of it holds all the parts (or the
-  // last one after a few seconds).
-  std::string WaitForWindowLine(std::initializer_list<std::string> parts) {
-    std::string out;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      out = Phone({"windows"}).out;
-      if (HasLine(out, parts)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return out;
-  }
-
-  std::unique_ptr<test::BackgroundProgram> shown_;
-};
+class LivePhoneProgramsTest : public test::ShownPhoneFixture {};
 
 TEST_F(LivePhoneProgramsTest, ACallOnOrvanesPhoneFromRingToTheCallLog) {
   Show("app/orvane", {}, "running on the phone");
@@ -130,23 +87,6 @@ TEST_F(LivePhoneProgramsTest, APhoneShownWithoutTheProgram) {
   const auto second = Phone({"run"});
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_TRUE(Has(second.err, "is already running")) << second.err;
-}
-
-// The soft key opens orvane's menu: the key is answered while the menu is
-// up, keys from further processes walk and close it, and the program goes
-// on answering (it once used a client's freed socket after the menu's loop).
-TEST_F(LivePhoneProgramsTest, AMenuOpenedByASoftKeyIsWalkedAndClosedFromOtherProcesses) {
-  Show("app/orvane", {}, "running on the phone");
-  for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    const auto opened = Phone({"press", "soft2"});
-    ASSERT_EQ(opened.exitCode, 0) << opened.err;
-    EXPECT_TRUE(HasLine(Phone({"windows"}).out, {"\"PopupMenu\"", "visible"}));
-    ASSERT_EQ(Phone({"press", "down"}).exitCode, 0);
-    ASSERT_EQ(Phone({"press", "back"}).exitCode, 0);
-    EXPECT_FALSE(HasLine(Phone({"windows"}).out, {"\"PopupMenu\""}));
-    ASSERT_EQ(Phone({"status"}).exitCode, 0);
-  }
 }
 
 TEST_F(LivePhoneProgramsTest, BadInputIsRefusedWithAReason) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "mainwindow/main_content.h"
 #include "resources/string_table.h"
 #include "tests/mainwindow/call_road_fixture.h"
 #include "update/update_launcher.h"
@@ -94,6 +95,7 @@ TEST_F(UpdateRoadTest, ASyncEndRunsTheCarriedUpdateProgramFromTheProgramFolder) 
   EXPECT_FALSE(main().newVersionNotice());
   platform_.windows->PostToClass(u"Ringlyn", kUpdateReadyMessage, 0, 0);
   EXPECT_TRUE(test::WaitUntil([&] { return main().newVersionNotice(); }));
+  EXPECT_TRUE(main().content()->grid().newVersionShown());
 }
 
 TEST_F(UpdateRoadTest, WithAutoUpdateOffNothingWaitsForASyncEnd) {
