@@ -268,8 +268,6 @@ void MainWindow::OnSettingsChanged() {
   autoUpdate_ = settings_->AutoUpdate != 0;
 }
 
-
-
 void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
   if (Stopping()) return;
   updates_->RunInstallPrompt(window_, [this] { return Stopping(); });

@@ -11,6 +11,7 @@
 #include "mainwindow/main_content.h"
 #include "resources/string_table.h"
 #include "tests/mainwindow/call_road_fixture.h"
+#include "ui/tab_grid.h"
 #include "update/update_launcher.h"
 #include "update/update_names.h"
 
@@ -27,7 +28,8 @@ constexpr char kScript[] =
 
 class UpdateRoadTest : public test::CallRoadFixture {
  protected:
-  UpdateRoadTest() : program_(kScript, kScript + sizeof kScript - 1) {}
+  explicit UpdateRoadTest(device::DeviceOptions options = {})
+      : CallRoadFixture(options), program_(kScript, kScript + sizeof kScript - 1) {}
 
   MainWindowOptions Options() {
     MainWindowOptions options;
@@ -143,6 +145,45 @@ TEST_F(UpdateRoadTest, AnUpdateProgramInTheFolderIsNotWrittenAgainForTheInstall)
   EXPECT_EQ(Ran(), "present\n");
   EXPECT_EQ(Written(), std::vector<uint8_t>(present.begin(), present.end()));
 }
+
+// What the user sees: the question at a start with a staged update, and the
+// notice on the main screen, at both screen sizes.
+class UpdateScreensTest : public UpdateRoadTest, public ::testing::WithParamInterface<ScreenSize> {
+ protected:
+  UpdateScreensTest() : UpdateRoadTest(Options(GetParam())) {}
+  static device::DeviceOptions Options(ScreenSize screen) {
+    device::DeviceOptions options;
+    options.screen = screen;
+    return options;
+  }
+  void Screenshot(const std::string& name) {
+    test::WaitUntil([] { return false; }, std::chrono::milliseconds(60));  // painted
+    const ScreenSize size = GetParam();
+    EXPECT_TRUE(test::SaveBitmap(
+        platform_.windows->GrabScreen(Rect::FromSize(0, 0, size.width, size.height)),
+        test::ScreenshotPath(name + "-" + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + ".png")));
+  }
+};
+
+TEST_P(UpdateScreensTest, TheQuestionAndTheNotice) {
+  Stage();
+  StartAsking();
+  ASSERT_NE(Question(), kNoWindow);
+  Screenshot("update-question");
+  Press(wm::kVkSoft2);
+  ASSERT_TRUE(test::WaitUntil([&] { return main().contactsLoaded(); }));
+  platform_.windows->PostToClass(u"Ringlyn", kUpdateReadyMessage, 0, 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return main().newVersionNotice(); }));
+  Screenshot("update-notice");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UpdateScreensTest,
+                         ::testing::Values(ScreenSize{240, 320}, ScreenSize{480, 640}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace orvane
