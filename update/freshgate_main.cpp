@@ -11,6 +11,8 @@
 // in the program folder. The exit code is 0 whatever happened.
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
+#include <atomic>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -141,31 +143,32 @@ int main(int argc, char** argv) {
 
   // The update program's one window: hidden, of class "Korvel_Update", and
   // this process's own (never on the phone's screen). Its creation starts
-  // the worker; the worker's close message ends the message loop.
+  // the worker; the worker's close message ends the message loop. The
+  // message travels as a flag the window's timer looks at: a call queued
+  // from the worker would hand its work over through Qt's own locks, which
+  // the thread checker cannot see.
   QObject window;
   window.setObjectName(QStringLiteral("Korvel_Update"));
-  std::thread worker;
-  QMetaObject::invokeMethod(
-      &window,
-      [&] {
-        worker = std::thread([&] {
-          if (line.products.empty()) {
-            orvane::InstallOptions options;
-            options.publicKey = orvane::BuiltInUpdatePublicKey();
-            Report(orvane::RunUpdateInstall(platform, phone, options, line.targetClass));
-          } else {
-            orvane::UpdateRunOptions options;
-            options.serverRoot = orvane::UpdateServerRoot(*platform.registry);
-            options.publicKey = orvane::BuiltInUpdatePublicKey();
-            Report(
-                orvane::RunUpdateCheck(platform, phone, options, line.products, line.targetClass));
-          }
-          QMetaObject::invokeMethod(
-              &window, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-        });
-      },
-      Qt::QueuedConnection);
+  std::atomic<bool> closeRequested{false};
+  QTimer closeWatch;
+  QObject::connect(&closeWatch, &QTimer::timeout, &window, [&] {
+    if (closeRequested) QCoreApplication::quit();
+  });
+  closeWatch.start(20);
+  std::thread worker([&] {
+    if (line.products.empty()) {
+      orvane::InstallOptions options;
+      options.publicKey = orvane::BuiltInUpdatePublicKey();
+      Report(orvane::RunUpdateInstall(platform, phone, options, line.targetClass));
+    } else {
+      orvane::UpdateRunOptions options;
+      options.serverRoot = orvane::UpdateServerRoot(*platform.registry);
+      options.publicKey = orvane::BuiltInUpdatePublicKey();
+      Report(orvane::RunUpdateCheck(platform, phone, options, line.products, line.targetClass));
+    }
+    closeRequested = true;
+  });
   app.exec();
-  if (worker.joinable()) worker.join();
+  worker.join();
   return 0;
 }

@@ -224,8 +224,12 @@ void PhoneFrame::paintEvent(QPaintEvent*) {
 }
 
 bool PhoneFrame::eventFilter(QObject* watched, QEvent* event) {
-  if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !screen_ ||
-      watched == this || !watched->isWidgetType() || DeliveringPhoneKey() ||
+  // Only widgets' events are read: events of other objects may come from
+  // other threads (the UI queue's wake-up), read by their receivers under a
+  // lock of their own.
+  if (!watched->isWidgetType() ||
+      (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !screen_ ||
+      watched == this || DeliveringPhoneKey() ||
       !screen_->isAncestorOf(static_cast<QWidget*>(watched))) {
     return false;
   }

@@ -116,6 +116,12 @@ TEST_F(UpdateProgramsTest, AReleaseTravelsFromTheServerIntoTheRunningPhone) {
   // What ran is the program orvane carries, written out byte for byte.
   EXPECT_EQ(Installed("Freshgate.exe"), HostFile(test::BuiltProgram("update/freshgate")));
   EXPECT_TRUE(server_->WaitForOutput("GET /update/ 200")) << server_->output();
+  // The query named the phone by its IMEI, read from its cellular line in
+  // the phone's process and turned back by the server.
+  const std::string info = Phone({"info"}).out;
+  const std::string imei = info.substr(info.find("imei:") + 15, 15);
+  EXPECT_TRUE(Has(server_->output(), "device=" + imei + " dtype=2 osversion=5.2"))
+      << server_->output();
   EXPECT_TRUE(server_->WaitForOutput("GET /ork/86.dat 200")) << server_->output();
   EXPECT_EQ(Installed("skins/Aurora.cfg"), oldSkin);  // not installed yet
   EXPECT_EQ(orvane.Stop(), 0);

@@ -30,6 +30,8 @@ class UpdateRoadTest : public test::CallRoadFixture {
  protected:
   explicit UpdateRoadTest(device::DeviceOptions options = {})
       : CallRoadFixture(options), program_(kScript, kScript + sizeof kScript - 1) {}
+  // The program, which reads the update program's bytes, ends before they go.
+  ~UpdateRoadTest() override { main_.reset(); }
 
   MainWindowOptions Options() {
     MainWindowOptions options;
