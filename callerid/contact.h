@@ -69,6 +69,8 @@ struct Contact {
   uint32_t flags = 0;
   // Pinyin key of the name for the keypad search.
   std::u16string searchKey;
+  // The key the name order compares (NameLetters::orderKey).
+  std::u16string orderKey;
   // The contact's numbers in number-type bit order, one per type.
   std::vector<ContactNumber> numbers;
   // When the contact entered the directory that holds it, which keeps this

@@ -134,11 +134,13 @@ void ContactCache::LoadPinyin() {
 
 void ContactCache::Spell(Contact& contact) {
   if (!pinyinLoaded_) LoadPinyin();
-  contact.searchKey = SpellingLetters(contact.name, pinyin_);
+  NameLetters letters = SpellNameLetters(contact.name, pinyin_);
+  contact.searchKey = std::move(letters.letters);
+  contact.orderKey = std::move(letters.orderKey);
 }
 
 bool ContactCache::NameLess(const Contact& a, const Contact& b) const {
-  return NameOrderLess(a.name, a.searchKey, b.name, b.searchKey, pocketPc_);
+  return NameOrderLess(a.name, a.orderKey, b.name, b.orderKey, pocketPc_);
 }
 
 Contact* ContactCache::Insert(ContactPtr contact) {

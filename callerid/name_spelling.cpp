@@ -83,12 +83,19 @@ char16_t KeypadDigit(char16_t c) {
 
 namespace {
 
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 // Calls spell(i, spelling) for every character of the name: "_" for a
 // space, the character's reading for a Chinese character, else its
 // CharSpelling.
 template <typename Spell>
-void ForEachSpelling(std::u16string_view name, const PinyinTable& table, Spell spell) {
-  const std::vector<std::u16string_view> readings = table.Readings(name);
+void ForEachSpelling(std::u16string_view name, const std::vector<std::u16string_view>& readings,
+                     const PinyinTable& table, Spell spell) {
   for (size_t i = 0; i < name.size(); ++i) {
     if (name[i] == u' ') {
       spell(i, std::u16string_view(u"_"));
@@ -110,11 +117,10 @@ void AppendLetters(std::u16string& letters, std::u16string_view name, size_t i,
   letters += spelling;
 }
 
-}  // namespace
-
-NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode) {
+NameSpelling Spell(std::u16string_view name, const std::vector<std::u16string_view>& readings,
+                   const PinyinTable& table, SpellingMode mode) {
   NameSpelling out;
-  ForEachSpelling(name, table, [&](size_t i, std::u16string_view spelling) {
+  ForEachSpelling(name, readings, table, [&](size_t i, std::u16string_view spelling) {
     AppendLetters(out.letters, name, i, spelling);
     const auto start = static_cast<uint32_t>(out.digits.size());
     if (out.characterStarts.empty() || out.characterStarts.back() != start) {
@@ -130,20 +136,49 @@ NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, Spell
   return out;
 }
 
-std::u16string SpellingLetters(std::u16string_view name, const PinyinTable& table) {
-  std::u16string letters;
-  ForEachSpelling(name, table, [&](size_t i, std::u16string_view spelling) {
-    AppendLetters(letters, name, i, spelling);
-  });
-  return letters;
+}  // namespace
+
+NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode) {
+  return Spell(name, table.Readings(name), table, mode);
 }
 
-bool NameOrderLess(std::u16string_view a, std::u16string_view lettersA, std::u16string_view b,
-                   std::u16string_view lettersB, bool pocketPc) {
+std::vector<NameSpelling> SpellNameVariants(std::u16string_view name, const PinyinTable& table,
+                                            SpellingMode mode) {
+  std::vector<NameSpelling> out;
+  for (const auto& readings : table.ReadingVariants(name, kMaxNameSpellings)) {
+    NameSpelling spelling = Spell(name, readings, table, mode);
+    // By first letters, CHAO and CHANG type alike.
+    const bool seen = std::any_of(out.begin(), out.end(), [&spelling](const NameSpelling& s) {
+      return s.digits == spelling.digits && s.digitLetters == spelling.digitLetters;
+    });
+    if (!seen) out.push_back(std::move(spelling));
+  }
+  return out;
+}
+
+NameLetters SpellNameLetters(std::u16string_view name, const PinyinTable& table) {
+  NameLetters out;
+  ForEachSpelling(name, table.Readings(name), table, [&](size_t i, std::u16string_view spelling) {
+    AppendLetters(out.letters, name, i, spelling);
+    // The second half of a character outside the basic plane adds nothing.
+    if (i > 0 && IsLowSurrogate(name[i]) && IsHighSurrogate(name[i - 1])) return;
+    // Symbols, emoji and characters the table cannot spell sort with the
+    // digits, after the spaces and before the letters.
+    AppendLetters(out.orderKey, name, i, spelling.empty() ? std::u16string_view(u"#") : spelling);
+  });
+  return out;
+}
+
+std::u16string SpellingLetters(std::u16string_view name, const PinyinTable& table) {
+  return SpellNameLetters(name, table).letters;
+}
+
+bool NameOrderLess(std::u16string_view a, std::u16string_view keyA, std::u16string_view b,
+                   std::u16string_view keyB, bool pocketPc) {
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
     if (a[i] == b[i]) continue;
-    if ((a[i] >= 0x4E00 && b[i] >= 0x4E00) || pocketPc) return lettersA < lettersB;
+    if ((a[i] >= 0x4E00 && b[i] >= 0x4E00) || pocketPc) return keyA < keyB;
     return a[i] < b[i];
   }
   return a.size() < b.size();

@@ -48,18 +48,36 @@ struct NameSpelling {
   std::vector<uint32_t> characterStarts;
 };
 
+// The spelling of a name as it is most likely read (PinyinTable::Readings).
 NameSpelling SpellName(std::u16string_view name, const PinyinTable& table, SpellingMode mode);
 
+// The most spellings a name is searched by.
+inline constexpr size_t kMaxNameSpellings = 8;
+// The spellings a name is searched by: SpellName first, then those of its
+// other likely readings (PinyinTable::ReadingVariants), at most
+// kMaxNameSpellings, none typed like one before it.
+std::vector<NameSpelling> SpellNameVariants(std::u16string_view name, const PinyinTable& table,
+                                            SpellingMode mode);
+
+struct NameLetters {
+  // NameSpelling::letters.
+  std::u16string letters;
+  // The letters as the name order compares them: a character without a
+  // spelling (a symbol, an emoji, a character the table lacks) is "#", as a
+  // digit is, and a character outside the basic plane counts once.
+  std::u16string orderKey;
+};
+NameLetters SpellNameLetters(std::u16string_view name, const PinyinTable& table);
 // The letters of a name alone (NameSpelling::letters).
 std::u16string SpellingLetters(std::u16string_view name, const PinyinTable& table);
 
 // The name order of contact lists (ascending): the names are compared
 // character by character over the shorter length; at the first difference,
 // when both characters are at or above U+4E00 or the phone is a "PocketPC",
-// the two letters strings decide, code unit by code unit (equal letters:
-// neither is first); otherwise the two characters' code units decide. With
-// no difference the shorter name comes first.
-bool NameOrderLess(std::u16string_view a, std::u16string_view lettersA, std::u16string_view b,
-                   std::u16string_view lettersB, bool pocketPc);
+// the two order keys (NameLetters::orderKey) decide, code unit by code unit
+// (equal keys: neither is first); otherwise the two characters' code units
+// decide. With no difference the shorter name comes first.
+bool NameOrderLess(std::u16string_view a, std::u16string_view keyA, std::u16string_view b,
+                   std::u16string_view keyB, bool pocketPc);
 
 }  // namespace orvane

@@ -19,19 +19,47 @@ bool AllDigits(std::u16string_view n) {
   return std::all_of(n.begin(), n.end(), IsAsciiDigit<char16_t>);
 }
 
+bool IsDigitIn(char16_t c, char16_t first, char16_t last) {
+  return c >= first && c <= last;
+}
+
+// A trunk 0 and the start of an area code (which never begins with 0).
+bool BeginsTrunkZero(std::u16string_view n) {
+  return n.size() >= 2 && n[0] == u'0' && IsDigitIn(n[1], u'1', u'9');
+}
+
 // An IP-dial carrier prefix of five digits: 179xx (the numbers 170 to 178
-// are mobile ranges) or 12xxx.
+// are mobile ranges), 12xxx, or China Unicom's 10193 where a mobile number
+// or a number with its trunk 0 or the country code follows (10193 alone is
+// a service number).
 bool BeginsIpPrefix(std::u16string_view n) {
-  return StartsWith(n, u"179") || StartsWith(n, u"12");
+  if (StartsWith(n, u"179") || StartsWith(n, u"12")) return true;
+  if (!StartsWith(n, u"10193")) return false;
+  const std::u16string_view rest = n.substr(5);
+  return IsMobileNumber(rest) || BeginsTrunkZero(rest) || StartsWith(rest, u"+86") ||
+         StartsWith(rest, u"0086");
 }
 
 // What follows the country code is a Beijing fixed-line number: 10 and an
 // eight-digit local number, or the start of one (a local number begins with
-// 2 to 9). 100xx numbers are shorter, 106 SMS numbers longer.
+// 2 to 9). 100xx numbers are shorter; 106 SMS numbers are longer, or of
+// five to nine digits, too short for a Beijing number.
 bool IsBeijingFixedLine(std::u16string_view rest) {
   if (!StartsWith(rest, u"10")) return false;
   if (rest.size() == 10) return true;
-  return rest.size() < 10 && (rest.size() == 2 || (rest[2] >= u'2' && rest[2] <= u'9'));
+  if (StartsWith(rest, u"106")) return false;
+  return rest.size() < 10 && (rest.size() == 2 || IsDigitIn(rest[2], u'2', u'9'));
+}
+
+// A whole fixed-line number as it follows "86" written without the plus:
+// an area code (10, 2x, or three digits from 3 on) and a local number of
+// seven or eight digits, perhaps with its trunk 0. Numbers of other
+// lengths, and service numbers, could be something else.
+bool IsWholeFixedLine(std::u16string_view rest) {
+  if (BeginsTrunkZero(rest)) rest.remove_prefix(1);
+  if (rest.size() != 10 && rest.size() != 11) return false;
+  if (StartsWith(rest, u"10")) return rest.size() == 10 && IsDigitIn(rest[2], u'2', u'9');
+  return IsDigitIn(rest[0], u'2', u'9') && !IsNationalServiceNumber(rest);
 }
 
 }  // namespace
@@ -112,9 +140,10 @@ std::optional<DomesticParts> SplitDomestic(std::u16string_view number) {
     rest = number.substr(3);
   } else if (StartsWith(number, u"0086")) {
     rest = number.substr(4);
-  } else if (number.size() == 13 && StartsWith(number, u"86") && IsMobileNumber(number.substr(2)) &&
-             AllDigits(number)) {
-    rest = number.substr(2);  // "86" without the plus only before a whole mobile number
+  } else if (StartsWith(number, u"86") && AllDigits(number) &&
+             ((number.size() == 13 && IsMobileNumber(number.substr(2))) ||
+              IsWholeFixedLine(number.substr(2)))) {
+    rest = number.substr(2);  // "86" without the plus only before a whole number
   } else {
     return std::nullopt;
   }

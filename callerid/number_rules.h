@@ -3,7 +3,7 @@
 // code 86 ("+86" or "0086"), trunk prefix 0 for fixed lines, mobile numbers
 // of 11 digits 13x to 19x, national service numbers (100xx, 95xxx, 12xxx,
 // 400 / 800 numbers, 106 SMS numbers), IP-dial carrier prefixes of five
-// digits 179xx or 12xxx.
+// digits 179xx, 12xxx or 10193.
 #pragma once
 
 #include <cstdint>
@@ -49,9 +49,9 @@ bool IsMobileNumber(std::u16string_view domestic);
 bool IsNationalServiceNumber(std::u16string_view domestic);
 
 // The domestic form of a cleaned number that carries the country code
-// ("+86", "0086", or "86" before an 11-digit mobile number): a mobile or
-// service number as it stands, a fixed-line number with its trunk 0.
-// Nullopt for a number without the country code.
+// ("+86", "0086", or "86" before a whole mobile or fixed-line number): a
+// mobile or service number as it stands, a fixed-line number with its trunk
+// 0. Nullopt for a number without the country code.
 std::optional<std::u16string> DomesticForm(std::u16string_view number);
 
 // The domestic form by which the area database is searched.
@@ -61,7 +61,8 @@ struct AreaKeyResult {
 };
 inline constexpr size_t kAreaKeyMaxUnits = 20;
 // Reduces a number (as given, not cleaned) to its area key: without an
-// IP-dial prefix (179xx, 12xxx) and the country code, a mobile number
+// IP-dial prefix (179xx, 12xxx, 10193 before a mobile number or a trunk 0)
+// and the country code, a mobile number
 // without a trunk 0, a fixed-line number with it. Numbers of five
 // characters or fewer stay as they are. An empty number gives an empty key
 // of length 0.

@@ -104,15 +104,34 @@ std::vector<std::u16string_view> PinyinTable::Readings(std::u16string_view name)
     const PinyinWords::Syllables* surname =
         TableRun(name, 0, length) == length ? words_.Surname(name.substr(0, length)) : nullptr;
     if (!surname) continue;
+    // A name that begins with a word is read as that word (曾经的同事), not
+    // as a surname (曾小贤).
     const WordMatch word = LongestWord(name, 0, length + 1);
-    const bool agrees =
-        word.syllables && std::equal(surname->begin(), surname->end(), word.syllables->begin());
-    at = take(0, agrees ? *word.syllables : *surname);
+    at = take(0, word.syllables ? *word.syllables : *surname);
     break;
   }
   while (at < name.size()) {
     const WordMatch word = LongestWord(name, at, 2);
     at = word.syllables ? take(at, *word.syllables) : at + 1;
+  }
+  return out;
+}
+
+std::vector<std::vector<std::u16string_view>> PinyinTable::ReadingVariants(std::u16string_view name,
+                                                                           size_t most) const {
+  std::vector<std::vector<std::u16string_view>> out;
+  if (most == 0) return out;
+  out.push_back(Readings(name));
+  for (size_t i = 0; i < name.size() && out.size() < most; ++i) {
+    const PinyinWords::Syllables* readings = words_.CharacterReadings(name[i]);
+    if (!readings) continue;
+    for (const std::u16string& reading : *readings) {
+      if (out.size() >= most) break;
+      if (reading == out[0][i]) continue;
+      std::vector<std::u16string_view> variant = out[0];
+      variant[i] = reading;
+      out.push_back(std::move(variant));
+    }
   }
   return out;
 }

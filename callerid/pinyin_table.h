@@ -45,12 +45,18 @@ class PinyinTable {
   // The syllable of a character of the table's range; empty for any other
   // character and for one the table gives no syllable.
   std::u16string_view Syllable(char16_t c) const;
-  // The syllable of each character of a name as the name is read (empty for
-  // a character without one): the first character, or the first two of a
-  // compound surname, takes its surname reading; words read as words, the
-  // longest first (a word at the start counts when it reads the surname the
-  // same way); every other character takes its own syllable.
+  // The syllable of each character of a name as the name is most likely
+  // read (empty for a character without one): a word at the start that
+  // covers a surname reads as a word (单位 DAN WEI); else the first
+  // character, or the first two of a compound surname, takes its surname
+  // reading (单田芳 SHAN); words read as words, the longest first; every
+  // other character takes its own syllable.
   std::vector<std::u16string_view> Readings(std::u16string_view name) const;
+  // The likely reading first (Readings), then readings in which one
+  // character of several common readings takes another of them, in name
+  // order (朝阳: CHAO YANG, then ZHAO YANG); at most `most` readings, none twice.
+  std::vector<std::vector<std::u16string_view>> ReadingVariants(std::u16string_view name,
+                                                                size_t most) const;
 
  private:
   struct WordMatch {

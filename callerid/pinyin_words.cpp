@@ -30,19 +30,26 @@ PinyinWords PinyinWords::FromText(std::u16string_view text) {
     std::u16string_view line = text.substr(0, end);
     text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-    if (line.size() < 4 || (line[0] != u'S' && line[0] != u'W')) continue;
+    const char16_t tag = line.empty() ? 0 : line[0];
+    if (line.size() < 4 || (tag != u'S' && tag != u'W' && tag != u'R')) continue;
     const size_t bar = line.find(u'|');
     if (bar == std::u16string_view::npos) continue;
     const std::u16string_view characters = line.substr(1, bar - 1);
     Syllables syllables = SplitFields(line.substr(bar + 1), u" ");
     bool usable = !characters.empty() && characters.size() <= kMaxPinyinWordLength &&
-                  syllables.size() == characters.size();
+                  (tag == u'R' ? characters.size() == 1 && syllables.size() >= 2 &&
+                                     syllables.size() <= kMaxCharacterReadings
+                               : syllables.size() == characters.size());
     for (char16_t c : characters) usable = usable && IsTableCharacter(c);
     for (const std::u16string& s : syllables) usable = usable && IsSyllable(s);
     if (!usable) continue;
-    Map& map = line[0] == u'S' ? table.surnames_ : table.words_;
+    if (tag == u'R') {
+      table.readings_.emplace(characters[0], std::move(syllables));  // the first entry wins
+      continue;
+    }
+    Map& map = tag == u'S' ? table.surnames_ : table.words_;
     map.emplace(std::u16string(characters), std::move(syllables));  // the first entry wins
-    if (line[0] == u'W') table.longestWord_ = std::max(table.longestWord_, characters.size());
+    if (tag == u'W') table.longestWord_ = std::max(table.longestWord_, characters.size());
   }
   return table;
 }
@@ -73,6 +80,11 @@ const PinyinWords::Syllables* PinyinWords::Surname(std::u16string_view character
 const PinyinWords::Syllables* PinyinWords::Word(std::u16string_view characters) const {
   const auto it = words_.find(characters);
   return it == words_.end() ? nullptr : &it->second;
+}
+
+const PinyinWords::Syllables* PinyinWords::CharacterReadings(char16_t c) const {
+  const auto it = readings_.find(c);
+  return it == readings_.end() ? nullptr : &it->second;
 }
 
 }  // namespace orvane

@@ -116,11 +116,11 @@ function(orvane_embed_program_data target)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_program_data.cpp")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/embedded_program_data.cpp.in" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
-  # The assembler reads the files: rebuild when one changes. The source is
-  # compiled on its own (a batch would not carry the dependency), and the
-  # property is set in the target's folder, which may be another one.
-  set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES
-                              OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
+  # The assembler reads the files: rebuild when one changes. Compiled on its
+  # own, not in a batch, where the dependency would be lost.
+  # Source properties belong to a directory: the target's, not this one.
+  set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
   if(makers)
     add_dependencies(${target} ${makers})
   endif()
@@ -156,11 +156,9 @@ function(orvane_embed_resources target)
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
   configure_file("${PROJECT_SOURCE_DIR}/cmake/embedded_resources.cpp.in" "${source}" @ONLY)
   target_sources(${target} PRIVATE "${source}")
-  # The assembler reads the files: rebuild when one changes. The source is
-  # compiled on its own (a batch would not carry the dependency), and the
-  # property is set in the target's folder, which may be another one.
-  set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES
-                              OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
+  # As for the data files above.
+  set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # orvane_gcc12_restrict_false_positive(SOURCES...) : GCC 12 warns falsely

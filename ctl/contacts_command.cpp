@@ -30,9 +30,10 @@ std::string Numbers(const Contact& c) {
   return out;
 }
 
-// The digits with the matched part in brackets: "[94264]726".
+// The digits of the spelling the search matched, with the matched part in
+// brackets: "[94264]726".
 std::string MarkedDigits(const ContactListModel::Entry& e) {
-  const std::u16string& digits = e.keys.digits;
+  const std::u16string& digits = e.matchedKeys().digits;
   if (e.matchPosition < 0 || e.matchLength <= 0) return ToUtf8(digits);
   const auto at = static_cast<size_t>(e.matchPosition);
   const auto length = static_cast<size_t>(e.matchLength);
@@ -64,7 +65,8 @@ int Search(cli::CommandContext& context, const Platform& platform, const AppSett
   model.WaitIndexed();
   for (char16_t key : keys) model.HandleKey(key);
   for (const ContactListModel::Entry* e : model.rows()) {
-    context.out() << ToUtf8(e->name) << "  " << ToUtf8(e->keys.letters) << "  " << MarkedDigits(*e);
+    context.out() << ToUtf8(e->name) << "  " << ToUtf8(e->matchedKeys().letters) << "  "
+                  << MarkedDigits(*e);
     if (e->contact) {
       if (e->contact->flags & kContactSimEntry) context.out() << "  SIM";
       context.out() << "  " << Numbers(*e->contact);

@@ -56,17 +56,24 @@ std::u16string ProfileNameOf(std::u16string_view path) {
   return std::u16string(name);
 }
 
+// The sub-menus of the phone modes and of the unavailable modes.
+MenuHandle ModesMenu(ShellUi& shell) {
+  return shell.CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
+                           Item(kCmdModeFlight), Item(kCmdModeSuperFlight)});
+}
+MenuHandle UnavailableMenu(ShellUi& shell) {
+  return shell.CreateMenu({Item(kCmdUnavailableBusy), Item(kCmdUnavailableNotExist),
+                           Item(kCmdUnavailableSwitchedOff), Separator(),
+                           Item(kCmdUnavailabilitySettings)});
+}
+
 }  // namespace
 
 void MainWindow::BuildMenus() {
   ShellUi* shell = platform_.shellUi;
   if (!shell) return;
-  const MenuHandle modes =
-      shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
-                         Item(kCmdModeFlight), Item(kCmdModeSuperFlight)});
-  const MenuHandle unavailable = shell->CreateMenu(
-      {Item(kCmdUnavailableBusy), Item(kCmdUnavailableNotExist), Item(kCmdUnavailableSwitchedOff),
-       Separator(), Item(kCmdUnavailabilitySettings)});
+  const MenuHandle modes = ModesMenu(*shell);
+  const MenuHandle unavailable = UnavailableMenu(*shell);
   profileMenu_ = shell->CreateMenu(
       {Item(kCmdSaveAs), Item(kCmdManageProfiles), Separator(), Item(kCmdDefaultProfile)});
   mainMenu_ = shell->CreateMenu(
@@ -75,9 +82,7 @@ void MainWindow::BuildMenus() {
        Item(kCmdSchedule), Item(kCmdSignals), Item(kCmdSettings), Item(kCmdSetPassword),
        Item(kCmdDescription), Item(kCmdAbout), Separator(), Item(kCmdExit)});
 
-  const MenuHandle trayModes =
-      shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
-                         Item(kCmdModeFlight), Item(kCmdModeSuperFlight)});
+  const MenuHandle trayModes = ModesMenu(*shell);
   const MenuHandle trayUnavailable = shell->CreateMenu(
       {Item(kCmdUnavailableBusy), Item(kCmdUnavailableNotExist), Item(kCmdUnavailableSwitchedOff)});
   trayProfileMenu_ = shell->CreateMenu({Item(kCmdDefaultProfile)});
@@ -152,12 +157,8 @@ void MainWindow::ShowProfilePopup() {
   if (!shell || window_ == kNoWindow) return;
   // The profile menu without "save as", "manage" and the separator, with the
   // modes and the unavailable modes after it.
-  const MenuHandle modes =
-      shell->CreateMenu({Item(kCmdModeNormal), Item(kCmdModeRejectAll), Item(kCmdModeAllSilent),
-                         Item(kCmdModeFlight), Item(kCmdModeSuperFlight)});
-  const MenuHandle unavailable = shell->CreateMenu(
-      {Item(kCmdUnavailableBusy), Item(kCmdUnavailableNotExist), Item(kCmdUnavailableSwitchedOff),
-       Separator(), Item(kCmdUnavailabilitySettings)});
+  const MenuHandle modes = ModesMenu(*shell);
+  const MenuHandle unavailable = UnavailableMenu(*shell);
   const MenuHandle popup =
       shell->CreateMenu({Item(kCmdDefaultProfile), Separator(), Submenu(kMenuMode, modes),
                          Submenu(kMenuUnavailable, unavailable)});

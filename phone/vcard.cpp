@@ -250,32 +250,17 @@ class CardReader {
              std::vector<std::string>& warnings)
       : index_(index), unicodeFile_(unicodeFile), isImage_(isImage), warnings_(warnings) {}
 
-  void Take(const Property& p) {
-    if (p.name == "FN") {
-      fullName_ = OneLine(Unescape(Text(p)));
-    } else if (p.name == "X-ABLABEL") {
-      labels_[p.group] = Unescape(Text(p));
-    } else if (p.name == "N") {
-      const auto parts = SplitEscaped(Text(p), ";");
-      item_.lastName = OneLine(parts[0]);
-      if (parts.size() > 1) item_.firstName = OneLine(parts[1]);
-    } else if (p.name == "TEL") {
-      TakeNumber(p);
-    } else if (p.name == "ORG") {
-      const auto parts = SplitEscaped(Text(p), ";");
-      item_.company = OneLine(parts[0]);
-      if (parts.size() > 1) item_.department = OneLine(parts[1]);
-    } else if (p.name == "TITLE") {
-      item_.jobTitle = OneLine(Unescape(Text(p)));
-    } else if (p.name == "CATEGORIES") {
-      TakeCategories(p);
-    } else if (p.name == "PHOTO") {
-      TakePhoto(p);
-    }
+  // Properties are taken in once the card has ended: how a text is read
+  // depends on the card's version, wherever it stands.
+  void Take(Property p) {
+    if (p.name == "VERSION") version_ = std::string(Trim(p.value));
+    properties_.push_back(std::move(p));
   }
 
   // The contact, or nullopt (with a warning) for a card that names nobody.
   std::optional<ContactItem> Finish() {
+    for (const Property& p : properties_) Apply(p);
+    properties_.clear();
     PlaceNumbers();
     bool cut = false;
     for (std::u16string* text : {&fullName_, &item_.firstName, &item_.lastName, &item_.company,
@@ -300,20 +285,62 @@ class CardReader {
   }
 
  private:
+  void Apply(const Property& p) {
+    if (p.name == "FN") {
+      fullName_ = OneLine(Unescape(Text(p)));
+    } else if (p.name == "X-ABLABEL") {
+      labels_[p.group] = Unescape(Text(p));
+    } else if (p.name == "N") {
+      const auto parts = SplitEscaped(Text(p), ";");
+      item_.lastName = OneLine(parts[0]);
+      if (parts.size() > 1) item_.firstName = OneLine(parts[1]);
+    } else if (p.name == "TEL") {
+      TakeNumber(p);
+    } else if (p.name == "ORG") {
+      const auto parts = SplitEscaped(Text(p), ";");
+      item_.company = OneLine(parts[0]);
+      if (parts.size() > 1) item_.department = OneLine(parts[1]);
+    } else if (p.name == "TITLE") {
+      item_.jobTitle = OneLine(Unescape(Text(p)));
+    } else if (p.name == "CATEGORIES") {
+      TakeCategories(p);
+    } else if (p.name == "PHOTO") {
+      TakePhoto(p);
+    }
+  }
+
+  // vCard 3.0 and 4.0 are UTF-8 unless a character set is named; 2.1 (and
+  // a card without a version) has no default that writers keep to.
+  bool Utf8ByDefault() const { return version_.starts_with('3') || version_.starts_with('4'); }
+
   // The value as UTF-8 text, its transfer encoding and character set undone.
   std::string Text(const Property& p) {
-    std::string bytes = p.encoding == "QUOTED-PRINTABLE" ? DecodeQuotedPrintable(p.value) : p.value;
-    std::optional<std::string> text = ToUtf8FromCharset(bytes, unicodeFile_ ? "UTF-8" : p.charset);
-    if (!text) {
-      Warn("character set " + p.charset + " not understood in " + p.name);
-      text = ToUtf8FromCharset(bytes, "");
+    const std::string bytes =
+        p.encoding == "QUOTED-PRINTABLE" ? DecodeQuotedPrintable(p.value) : p.value;
+    std::string why;
+    if (unicodeFile_ || (p.charset.empty() && Utf8ByDefault())) {
+      return Replaced(p, bytes, Utf8WithReplacements(bytes));
     }
+    if (!p.charset.empty()) {
+      if (std::optional<std::string> text = ToUtf8FromCharset(bytes, p.charset)) {
+        return Replaced(p, bytes, std::move(*text));
+      }
+      why = "character set " + p.charset + " not understood in " + p.name;
+    }
+    GuessedText guess = GuessCharset(bytes);
+    if (why.empty() && guess.guessed) why = "no character set given for " + p.name;
+    if (!why.empty()) Warn(why + ", read as " + guess.charset);
+    return std::move(guess.text);
+  }
+
+  // The text, with a warning when bad bytes were replaced by U+FFFD.
+  std::string Replaced(const Property& p, std::string_view bytes, std::string text) {
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-    if (text->find(kReplacement) != std::string::npos &&
+    if (text.find(kReplacement) != std::string::npos &&
         bytes.find(kReplacement) == std::string::npos) {
       Warn("bytes that are no UTF-8 in " + p.name + " replaced");
     }
-    return *text;
+    return text;
   }
 
   struct Number {
@@ -424,6 +451,8 @@ class CardReader {
 
   int index_;
   bool unicodeFile_;
+  std::string version_;
+  std::vector<Property> properties_;
   const ImageCheck& isImage_;
   std::vector<std::string>& warnings_;
   ContactItem item_;
@@ -449,7 +478,7 @@ VCardImport ParseVCards(std::string_view file, const ImageCheck& isImage) {
     card.reset();
   };
   for (const std::string& line : LogicalLines(text)) {
-    const auto p = ParseProperty(line);
+    auto p = ParseProperty(line);
     if (!p) continue;
     const std::string value = AsciiUpperCopy(Trim(p->value));
     if (p->name == "BEGIN" && value == "VCARD") {
@@ -467,7 +496,10 @@ VCardImport ParseVCards(std::string_view file, const ImageCheck& isImage) {
         finish();
       }
     } else if (card && nested == 0) {
-      card->Take(*p);
+      const bool agent = p->name == "AGENT" && Trim(p->value).empty();
+      card->Take(std::move(*p));
+      agentOpen = agent;
+      continue;
     }
     agentOpen = p->name == "AGENT" && Trim(p->value).empty();
   }

@@ -49,10 +49,12 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return out;
 }
 
-// True when the multi-byte UTF-8 sequences in the bytes outnumber the bytes
-// that fit no sequence: UTF-8 with a few bad bytes, not text of another set
-// where a sequence turns up by chance.
-bool MostlyUtf8(std::string_view bytes) {
+struct Utf8Count {
+  size_t sequences = 0;  // valid multi-byte sequences
+  size_t bad = 0;        // bytes that fit no sequence
+};
+
+Utf8Count CountUtf8(std::string_view bytes) {
   size_t sequences = 0, bad = 0;
   for (size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
@@ -69,7 +71,7 @@ bool MostlyUtf8(std::string_view bytes) {
       ++i;
     }
   }
-  return sequences > bad;
+  return {sequences, bad};
 }
 
 }  // namespace
@@ -131,16 +133,26 @@ std::optional<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
   return out;
 }
 
+std::string Utf8WithReplacements(std::string_view bytes) {
+  // Each bad byte becomes U+FFFD; the rest of the text stays.
+  return IsValidUtf8(bytes) ? std::string(bytes) : ToUtf8(ToU16(bytes));
+}
+
+GuessedText GuessCharset(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) return {std::string(bytes), "UTF-8", false};
+  // UTF-8 with a few bad bytes, not text of another set where a sequence
+  // turns up by chance.
+  const Utf8Count count = CountUtf8(bytes);
+  if (count.sequences > count.bad) return {Utf8WithReplacements(bytes), "UTF-8", true};
+  if (auto gb = Iconv(bytes, "GB18030")) return {std::move(*gb), "GB18030", true};
+  if (count.sequences > 0) return {Utf8WithReplacements(bytes), "UTF-8", true};
+  return {Latin1ToUtf8(bytes), "ISO-8859-1", true};
+}
+
 std::optional<std::string> ToUtf8FromCharset(std::string_view bytes, std::string_view charset) {
-  if (charset.empty()) {
-    if (IsValidUtf8(bytes)) return std::string(bytes);
-    if (MostlyUtf8(bytes)) return ToUtf8(ToU16(bytes));
-    if (auto gb = Iconv(bytes, "GB18030")) return gb;
-    return Latin1ToUtf8(bytes);
-  }
+  if (charset.empty()) return GuessCharset(bytes).text;
   if (EqualsIgnoreCase(charset, "UTF-8") || EqualsIgnoreCase(charset, "UTF8")) {
-    // Each bad byte becomes U+FFFD; the rest of the text stays.
-    return IsValidUtf8(bytes) ? std::string(bytes) : ToUtf8(ToU16(bytes));
+    return Utf8WithReplacements(bytes);
   }
   // GB2312 files often hold GBK characters; GB18030 reads both.
   if (EqualsIgnoreCase(charset, "GB2312") || EqualsIgnoreCase(charset, "GBK")) {

@@ -3,7 +3,7 @@
 // beside it the reading table "pyword.src" of surnames and words.
 //
 //   orvane-pinyin-table /usr/share/unicode/Unihan_Readings.txt.bz2 pyout.src
-//       [pyword.src [--surnames FILE]... [--words FILE]...]
+//       [pyword.src [--surnames FILE]... [--words FILE]... [--readings FILE]...]
 //
 // Each character from U+4E00 to U+9FA5 gets its first (most common) reading
 // without tone marks, upper case, "ü" written "V". The table holds at most
@@ -13,18 +13,25 @@
 //
 // The reading files hold "CHARACTERS|syllable syllable ..." lines ("#" starts
 // a comment). "pyword.src" is UTF-16LE with a byte-order mark and CR LF line
-// ends: an "S" line for every surname of the surname files, a "W" line for
-// every word of the word files that the table alone would spell otherwise
-// (the first entry of a surname or word counts), each with
-// the characters, "|" and one upper-case syllable per character
-// ("S曾|ZENG", "W重庆|CHONG QING"). Entries outside U+4E00..U+9FA5, longer
-// than 8 characters or with a reading that is no syllable are left out.
+// ends: an "S" line for every surname of the surname files; a "W" line for
+// every word of the word files that the table alone would spell otherwise,
+// or that begins with a surname read otherwise than the word reads it (a
+// name that begins with the word reads as the word); the first entry of a
+// surname or word counts. Each holds the characters, "|" and one upper-case
+// syllable per character ("S曾|ZENG", "W重庆|CHONG QING", "W曾经|CENG JING").
+// Then an "R" line for every character with several common readings: those
+// of the Unihan field kTGHZ2013 (the readings of the general standard
+// characters) and of the readings files ("CHARACTER|syllable ...", readings
+// that names give a character), the table's own first, then by kHanyuPinlu
+// frequency ("R朝|CHAO ZHAO"). Entries outside U+4E00..U+9FA5, longer than 8
+// characters or with a reading that is no syllable are left out.
 #include <bzlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -89,6 +97,8 @@ std::optional<std::string> ReadInput(const std::string& path) {
 }
 
 constexpr size_t kMaxWordLength = 8;
+// The most readings an "R" line gives a character.
+constexpr size_t kMaxReadings = 8;
 
 std::vector<char32_t> CodePoints(const std::string& text) {
   std::vector<char32_t> out;
@@ -207,52 +217,111 @@ void AppendLine(std::vector<uint8_t>& out, char16_t tag, const Reading& r) {
   AppendUtf16(out, line);
 }
 
+// The readings of a Unihan field: "040.080:cháo 467.170:zhāo" (kTGHZ2013)
+// or "cháo(296) zhāo(10)" (kHanyuPinlu, with counts), toneless, in order.
+std::vector<std::pair<std::string, long>> FieldReadings(std::string_view value) {
+  std::vector<std::pair<std::string, long>> out;
+  std::istringstream items{std::string(value)};
+  for (std::string item; items >> item;) {
+    if (const size_t colon = item.find(':'); colon != std::string::npos) item.erase(0, colon + 1);
+    long count = 0;
+    if (const size_t open = item.find('('); open != std::string::npos) {
+      count = std::strtol(item.c_str() + open + 1, nullptr, 10);
+      item.erase(open);
+    }
+    if (const auto syllable = Toneless(item)) out.emplace_back(*syllable, count);
+  }
+  return out;
+}
+
+struct UnihanReadings {
+  std::map<uint32_t, std::string> everyday;                // kMandarin, the first
+  std::map<uint32_t, std::vector<std::string>> common;     // kTGHZ2013
+  std::map<uint32_t, std::map<std::string, long>> counts;  // kHanyuPinlu
+  size_t rejected = 0;
+};
+
+UnihanReadings ParseUnihan(const std::string& text) {
+  UnihanReadings out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("U+", 0) != 0) continue;
+    const size_t tab1 = line.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) continue;
+    const std::string_view field = std::string_view(line).substr(tab1 + 1, tab2 - tab1 - 1);
+    if (field != "kMandarin" && field != "kTGHZ2013" && field != "kHanyuPinlu") continue;
+    uint32_t cp = 0;
+    const auto [end, ec] = std::from_chars(line.data() + 2, line.data() + tab1, cp, 16);
+    if (ec != std::errc() || end != line.data() + tab1 || cp < kFirst || cp > kLast) continue;
+    std::string value = line.substr(tab2 + 1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    if (field == "kMandarin") {
+      const auto syllable = Toneless(value.substr(0, value.find(' ')));
+      if (syllable) {
+        out.everyday[cp] = *syllable;
+      } else {
+        ++out.rejected;
+      }
+    } else if (field == "kTGHZ2013") {
+      for (auto& [syllable, count] : FieldReadings(value)) out.common[cp].push_back(syllable);
+    } else {
+      for (auto& [syllable, count] : FieldReadings(value)) out.counts[cp][syllable] += count;
+    }
+  }
+  return out;
+}
+
+// The common readings of a character, the table's own first, then the
+// more frequent before the rarer, each once.
+std::vector<std::string> CharacterReadings(const std::string& own,
+                                           const std::vector<std::string>& readings,
+                                           const std::map<std::string, long>& counts) {
+  std::vector<std::string> out;
+  if (!own.empty()) out.push_back(own);
+  std::vector<std::string> others;
+  for (const std::string& r : readings) {
+    if (std::find(out.begin(), out.end(), r) == out.end() &&
+        std::find(others.begin(), others.end(), r) == others.end()) {
+      others.push_back(r);
+    }
+  }
+  const auto count = [&counts](const std::string& r) {
+    const auto it = counts.find(r);
+    return it == counts.end() ? 0L : it->second;
+  };
+  std::stable_sort(others.begin(), others.end(),
+                   [&](const std::string& a, const std::string& b) { return count(a) > count(b); });
+  out.insert(out.end(), others.begin(), others.end());
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto usage = [] {
     std::cerr << "usage: orvane-pinyin-table Unihan_Readings.txt[.bz2] pyout.src "
-                 "[pyword.src [--surnames FILE]... [--words FILE]...]\n";
+                 "[pyword.src [--surnames FILE]... [--words FILE]... [--readings FILE]...]\n";
     return 2;
   };
   if (argc != 3 && (argc < 6 || argc % 2 != 0)) return usage();
   for (int i = 4; i < argc; i += 2) {
-    if (std::string(argv[i]) != "--surnames" && std::string(argv[i]) != "--words") return usage();
+    const std::string option = argv[i];
+    if (option != "--surnames" && option != "--words" && option != "--readings") return usage();
   }
   const auto text = ReadInput(argv[1]);
   if (!text) {
     std::cerr << "orvane-pinyin-table: cannot read " << argv[1] << '\n';
     return 1;
   }
-  std::map<uint32_t, std::string> readings;
-  std::map<std::string, size_t> uses;
-  size_t rejected = 0;
-  std::istringstream lines(*text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("U+", 0) != 0) continue;
-    const size_t tab1 = line.find('\t');
-    const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string::npos || line.compare(tab1 + 1, tab2 - tab1 - 1, "kMandarin") != 0) {
-      continue;
-    }
-    uint32_t cp = 0;
-    const auto [end, ec] = std::from_chars(line.data() + 2, line.data() + tab1, cp, 16);
-    if (ec != std::errc() || end != line.data() + tab1 || cp < kFirst || cp > kLast) continue;
-    std::string value = line.substr(tab2 + 1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
-    const auto syllable = Toneless(value.substr(0, value.find(' ')));
-    if (!syllable) {
-      ++rejected;
-      continue;
-    }
-    readings[cp] = *syllable;
-    ++uses[*syllable];
-  }
-  if (readings.empty()) {
+  const UnihanReadings unihan = ParseUnihan(*text);
+  if (unihan.everyday.empty()) {
     std::cerr << "orvane-pinyin-table: no kMandarin readings in " << argv[1] << '\n';
     return 1;
   }
+  std::map<std::string, size_t> uses;
+  for (const auto& [cp, syllable] : unihan.everyday) ++uses[syllable];
 
   // The most used syllables, at most 416, then alphabetically.
   std::vector<std::pair<std::string, size_t>> byUse(uses.begin(), uses.end());
@@ -273,7 +342,7 @@ int main(int argc, char** argv) {
               out.begin() + static_cast<long>(i * kSyllableBytes));
   }
   size_t indexed = 0;
-  for (const auto& [cp, syllable] : readings) {
+  for (const auto& [cp, syllable] : unihan.everyday) {
     const auto it = std::lower_bound(syllables.begin(), syllables.end(), syllable);
     if (it == syllables.end() || *it != syllable) continue;
     const auto number = static_cast<uint16_t>(it - syllables.begin() + 1);
@@ -287,7 +356,7 @@ int main(int argc, char** argv) {
   if (!WriteFile(target, out)) return 1;
   std::cout << target.filename().string() << ": " << indexed << " characters, " << syllables.size()
             << " syllables";
-  if (rejected) std::cout << ", " << rejected << " readings not understood";
+  if (unihan.rejected) std::cout << ", " << unihan.rejected << " readings not understood";
   std::cout << '\n';
   if (argc == 3) return 0;
 
@@ -297,37 +366,80 @@ int main(int argc, char** argv) {
     const unsigned number = out[at] | (out[at + 1] << 8);
     return number == 0 ? std::string() : syllables[number - 1];
   };
-  std::vector<uint8_t> words = {0xFF, 0xFE};
-  size_t surnames = 0, kept = 0, same = 0, unread = 0;
+  std::map<std::string, std::vector<Reading>> files;  // by option
+  size_t unread = 0;
   for (int i = 5; i < argc; i += 2) {
-    const bool surnameFile = std::string(argv[i - 1]) == "--surnames";
     const auto readings = ReadReadings(argv[i], &unread);
     if (!readings) {
       std::cerr << "orvane-pinyin-table: cannot read " << argv[i] << '\n';
       return 1;
     }
-    for (const Reading& r : *readings) {
-      if (surnameFile) {
-        AppendLine(words, u'S', r);
-        ++surnames;
-        continue;
-      }
-      bool differs = false;
-      for (size_t k = 0; k < r.characters.size(); ++k) {
-        differs = differs || tableSyllable(r.characters[k]) != r.syllables[k];
-      }
-      if (!differs) {
-        ++same;
-        continue;
-      }
-      AppendLine(words, u'W', r);
-      ++kept;
-    }
+    auto& into = files[argv[i - 1]];
+    into.insert(into.end(), readings->begin(), readings->end());
   }
+
+  std::vector<uint8_t> words = {0xFF, 0xFE};
+  std::map<std::u16string, const Reading*> surnames;
+  for (const Reading& r : files["--surnames"]) {
+    AppendLine(words, u'S', r);
+    surnames.emplace(r.characters, &r);  // the first entry wins
+  }
+  // Whether a name beginning with the word would take a surname's reading
+  // that differs from the word's.
+  const auto beginsWithOtherSurname = [&surnames](const Reading& word) {
+    for (size_t length : {size_t{2}, size_t{1}}) {
+      if (word.characters.size() <= length) continue;
+      const auto it = surnames.find(word.characters.substr(0, length));
+      if (it == surnames.end()) continue;
+      return !std::equal(it->second->syllables.begin(), it->second->syllables.end(),
+                         word.syllables.begin());
+    }
+    return false;
+  };
+  size_t kept = 0, same = 0;
+  for (const Reading& r : files["--words"]) {
+    bool differs = false;
+    for (size_t k = 0; k < r.characters.size(); ++k) {
+      differs = differs || tableSyllable(r.characters[k]) != r.syllables[k];
+    }
+    if (!differs && !beginsWithOtherSurname(r)) {
+      ++same;
+      continue;
+    }
+    AppendLine(words, u'W', r);
+    ++kept;
+  }
+
+  // Every character with several common readings: those of the standard
+  // characters, and those names give it.
+  std::map<uint32_t, std::vector<std::string>> common = unihan.common;
+  for (const Reading& r : files["--readings"]) {
+    if (r.characters.size() != 1) {
+      ++unread;
+      continue;
+    }
+    auto& list = common[r.characters[0]];
+    if (list.empty()) list.push_back(tableSyllable(r.characters[0]));
+    list.insert(list.end(), r.syllables.begin(), r.syllables.end());
+  }
+  size_t polyphonic = 0;
+  static const std::map<std::string, long> kNoCounts;
+  for (const auto& [cp, readings] : common) {
+    const auto counts = unihan.counts.find(cp);
+    std::vector<std::string> ordered =
+        CharacterReadings(tableSyllable(static_cast<char16_t>(cp)), readings,
+                          counts == unihan.counts.end() ? kNoCounts : counts->second);
+    if (ordered.size() < 2) continue;
+    ordered.resize(std::min(ordered.size(), kMaxReadings));
+    AppendLine(words, u'R', Reading{std::u16string(1, static_cast<char16_t>(cp)), ordered});
+    ++polyphonic;
+  }
+
   const std::filesystem::path wordsTarget = argv[3];
   if (!WriteFile(wordsTarget, words)) return 1;
-  std::cout << wordsTarget.filename().string() << ": " << surnames << " surnames, " << kept
-            << " words (" << same << " read as their characters)";
+  std::cout << wordsTarget.filename().string() << ": " << surnames.size() << " surnames, " << kept
+            << " words (" << same << " read as their characters), " << polyphonic
+            << " characters of several readings";
   if (unread) std::cout << ", " << unread << " lines not understood";
   std::cout << '\n';
   return 0;

@@ -8,10 +8,13 @@ installed reading table "pyword.src" from.
         /usr/share/unicode/Unihan_Readings.txt.bz2 resources/data/pinyin
 
 Writes surnames.txt (every single and compound surname of the package) and
-phrases.txt (the words of the package, U+4E00 to U+9FA5 only, whose first
-readings differ from the first kMandarin readings of their characters: the
-only ones that change a spelling). Readings lose their tone marks; ü is
-written v. A word with a reading that is no plain syllable is left out.
+phrases.txt (every word of the package within U+4E00 to U+9FA5: the common
+words too, which read as their characters do, since a word at the start of
+a name decides against a surname reading). Where the package gives a
+character of a word two readings (朝阳: zhāo or cháo), the word takes the
+one that is the character's first kMandarin reading, else the package's
+first. Readings lose their tone marks; ü is written v. A word with a
+reading that is no plain syllable is left out.
 """
 import bz2
 import json
@@ -43,8 +46,12 @@ def toneless(reading):
     return "".join(c for c in decomposed if unicodedata.category(c) != "Mn").lower()
 
 
-def readings_of(entry):
-    syllables = [toneless(choices[0]) for choices in entry]
+def readings_of(entry, word="", characters=None):
+    syllables = []
+    for i, choices in enumerate(entry):
+        readings = [toneless(c) for c in choices]
+        everyday = characters.get(word[i]) if characters and i < len(word) else None
+        syllables.append(everyday if everyday in readings else readings[0])
     return syllables if all(SYLLABLE.match(s) for s in syllables) else None
 
 
@@ -85,14 +92,12 @@ def main():
 
     kept = 0
     with open(folder + "/phrases.txt", "w", encoding="utf-8") as out:
-        out.write("# Words read otherwise than their characters' first kMandarin readings: "
-                  "WORD|SYLLABLE SYLLABLE ...\n# From the npm package \"pinyin\" 4.0.0 (MIT, see "
-                  "LICENSE-pinyin), converted by tools/pinyin_words_from_npm.py.\n")
+        out.write("# Words and how they are read: WORD|SYLLABLE SYLLABLE ...\n"
+                  "# From the npm package \"pinyin\" 4.0.0 (MIT, see LICENSE-pinyin), converted by "
+                  "tools/pinyin_words_from_npm.py.\n")
         for word, entry in sorted(phrases.items()):
-            syllables = readings_of(entry)
+            syllables = readings_of(entry, word, characters)
             if not in_table(word) or not syllables or len(syllables) != len(word):
-                continue
-            if all(characters.get(c) == s for c, s in zip(word, syllables)):
                 continue
             out.write(word + "|" + " ".join(syllables) + "\n")
             kept += 1

@@ -88,7 +88,10 @@ void ContactListModel::StartIndexing(bool all) {
     const PinyinTable table = files_ ? PinyinTable::Load(*files_, programFolder_) : PinyinTable();
     for (Entry* e : work) {
       if (stop_) break;
-      e->keys = SpellName(e->name, table, mode);
+      std::vector<NameSpelling> spellings = SpellNameVariants(e->name, table, mode);
+      e->keys = std::move(spellings.front());
+      e->otherKeys.assign(std::make_move_iterator(spellings.begin() + 1),
+                          std::make_move_iterator(spellings.end()));
       e->indexed.store(true, std::memory_order_release);
     }
     std::function<void()> listener;
@@ -144,10 +147,32 @@ bool ContactListModel::HandleKey(char16_t key) {
   return true;
 }
 
-std::optional<size_t> ContactListModel::Match(const Entry& entry, char16_t letter,
-                                              bool firstKey) const {
+std::optional<ContactListModel::SearchMatch> ContactListModel::Match(const Entry& entry,
+                                                                     char16_t letter,
+                                                                     bool firstKey) const {
   if (!entry.indexed.load(std::memory_order_acquire)) return std::nullopt;
-  return FindSearchMatch(entry.keys, search_, fullSpelling_, firstKey, letter);
+  if (const auto at = FindSearchMatch(entry.keys, search_, fullSpelling_, firstKey, letter)) {
+    return SearchMatch{*at, 0};
+  }
+  for (size_t k = 0; k < entry.otherKeys.size(); ++k) {
+    if (const auto at =
+            FindSearchMatch(entry.otherKeys[k], search_, fullSpelling_, firstKey, letter)) {
+      return SearchMatch{*at, k + 1};
+    }
+  }
+  return std::nullopt;
+}
+
+void ContactListModel::TakeMatch(Entry& entry, const std::optional<SearchMatch>& match) {
+  if (!match) {
+    // Hidden with its last match, which holds again when the key is taken back.
+    entry.visible = false;
+    entry.hiddenAt = search_.size();
+    return;
+  }
+  entry.matchPosition = static_cast<int>(match->position);
+  entry.matchLength = static_cast<int>(search_.size());
+  entry.matchSpelling = match->spelling;
 }
 
 bool ContactListModel::AddSearchKey(char16_t key, char16_t letter) {
@@ -156,15 +181,7 @@ bool ContactListModel::AddSearchKey(char16_t key, char16_t letter) {
   search_ += key;
   for (auto& e : entries_) {
     if (!e->visible || e->newContactRow) continue;
-    const auto at = Match(*e, letter, firstKey);
-    if (!at) {
-      // Hidden with its last match, which holds again when the key is taken back.
-      e->visible = false;
-      e->hiddenAt = search_.size();
-      continue;
-    }
-    e->matchPosition = static_cast<int>(*at);
-    e->matchLength = static_cast<int>(search_.size());
+    TakeMatch(*e, Match(*e, letter, firstKey));
   }
   RebuildRows();
   return true;
@@ -183,15 +200,9 @@ bool ContactListModel::RemoveSearchKey() {
     if (search_.empty()) {
       e->matchPosition = -1;
       e->matchLength = 0;
+      e->matchSpelling = 0;
     } else if (e->matchLength > static_cast<int>(search_.size())) {
-      const auto at = Match(*e, 0, search_.size() == 1);
-      if (at) {
-        e->matchPosition = static_cast<int>(*at);
-        e->matchLength = static_cast<int>(search_.size());
-      } else {
-        e->visible = false;
-        e->hiddenAt = search_.size();
-      }
+      TakeMatch(*e, Match(*e, 0, search_.size() == 1));
     }
   }
   RebuildRows();
@@ -205,6 +216,7 @@ void ContactListModel::ClearSearch() {
     e->hiddenAt = 0;
     e->matchPosition = -1;
     e->matchLength = 0;
+    e->matchSpelling = 0;
   }
   RebuildRows();
 }

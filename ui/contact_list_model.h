@@ -63,15 +63,25 @@ class ContactListModel {
     // A listed number's number.
     std::u16string number;
     bool checked = false;
-    // The search state: where the search text matches, or -1 and 0.
+    // The search state: where the search text matches, or -1 and 0, and in
+    // which of the spellings (0: keys, k: otherKeys[k - 1]).
     int matchPosition = -1;
     int matchLength = 0;
+    size_t matchSpelling = 0;
     bool visible = true;
     // The search length at which the entry was hidden.
     size_t hiddenAt = 0;
-    // Written by the indexing thread before `indexed` is set.
+    // Written by the indexing thread before `indexed` is set: the spelling
+    // of the name's likely reading, and those of its other common readings.
     NameSpelling keys;
+    std::vector<NameSpelling> otherKeys;
     std::atomic<bool> indexed{false};
+
+    // The spelling the search matched, or keys without a match.
+    const NameSpelling& matchedKeys() const {
+      return matchSpelling == 0 || matchSpelling > otherKeys.size() ? keys
+                                                                    : otherKeys[matchSpelling - 1];
+    }
   };
 
   // programFolder holds the tables "pyout.src" and "pyword.src" the
@@ -140,7 +150,13 @@ class ContactListModel {
   void StartIndexing(bool all);
   void RebuildRows();
   void Reorder();
-  std::optional<size_t> Match(const Entry& entry, char16_t letter, bool firstKey) const;
+  struct SearchMatch {
+    size_t position = 0;
+    size_t spelling = 0;
+  };
+  std::optional<SearchMatch> Match(const Entry& entry, char16_t letter, bool firstKey) const;
+  // Records a match in the entry, or hides it at the search's length.
+  void TakeMatch(Entry& entry, const std::optional<SearchMatch>& match);
 
   FileSystem* files_;
   std::u16string programFolder_;

@@ -98,10 +98,13 @@ class BrowserDialog : public PhoneDialog {
     preview_->setAutoFillBackground(true);
     preview_->setContentsMargins(1, 1, 1, 1);
     preview_->hide();
-    previewDelay_.setSingleShot(true);
-    previewHide_.setSingleShot(true);
-    QObject::connect(&previewDelay_, &QTimer::timeout, [this] { ShowPreview(); });
-    QObject::connect(&previewHide_, &QTimer::timeout, [this] { preview_->hide(); });
+    // The timers die with the window's widgets, before anything they touch.
+    previewDelay_ = new QTimer(preview_);
+    previewHide_ = new QTimer(preview_);
+    previewDelay_->setSingleShot(true);
+    previewHide_->setSingleShot(true);
+    QObject::connect(previewDelay_, &QTimer::timeout, [this] { ShowPreview(); });
+    QObject::connect(previewHide_, &QTimer::timeout, [this] { preview_->hide(); });
   }
 
   std::u16string result;
@@ -197,15 +200,15 @@ class BrowserDialog : public PhoneDialog {
   }
 
   void PreviewRow(int row) {
-    previewDelay_.stop();
-    previewHide_.stop();
+    previewDelay_->stop();
+    previewHide_->stop();
     preview_->hide();
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     const BrowserRow& chosen = rows_[static_cast<size_t>(row)];
     if (chosen.kind != BrowserRow::Kind::File || !IsPicture(chosen.name)) return;
     previewPath_ = BrowserFolder() + chosen.name;
     previewRow_ = row;
-    previewDelay_.start(kPreviewDelayMs);
+    previewDelay_->start(kPreviewDelayMs);
   }
 
   void ShowPreview() {
@@ -226,7 +229,7 @@ class BrowserDialog : public PhoneDialog {
     preview_->move(std::max(0, rowAt.x()), std::max(0, top));
     preview_->raise();
     preview_->show();
-    previewHide_.start(kPreviewShownMs);
+    previewHide_->start(kPreviewShownMs);
   }
 
   BrowseMode mode_;
@@ -236,8 +239,8 @@ class BrowserDialog : public PhoneDialog {
   Keys keys_;
   std::vector<BrowserRow> rows_;
   QLabel* preview_ = nullptr;
-  QTimer previewDelay_;
-  QTimer previewHide_;
+  QTimer* previewDelay_ = nullptr;
+  QTimer* previewHide_ = nullptr;
   std::u16string previewPath_;
   int previewRow_ = -1;
 };

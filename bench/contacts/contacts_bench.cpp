@@ -1,5 +1,6 @@
 // The contact cache and the keypad search on 10,000 generated contacts
-// (Chinese and Latin names, two or three numbers each):
+// (Chinese and Latin names, two or three numbers each; many Chinese names
+// hold characters of several readings, which the search tries each):
 //
 //   build/bench/contacts/orvane_contacts_bench
 #include <benchmark/benchmark.h>
@@ -34,8 +35,10 @@ class GeneratedPhone {
 
  private:
   void Generate() {
-    const std::u16string surnames = u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹";
-    const std::u16string given = u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红";
+    const std::u16string surnames =
+        u"王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹曾单解查区";
+    const std::u16string given =
+        u"伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红朝乐长行重";
     const char16_t* first[] = {u"Anna",  u"Boris", u"Carl",  u"Dora",   u"Elena",
                                u"Fedor", u"Gleb",  u"Irina", u"Kirill", u"Lena",
                                u"Maxim", u"Nina",  u"Oleg",  u"Pavel"};

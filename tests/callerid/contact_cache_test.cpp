@@ -87,6 +87,20 @@ TEST_F(ContactCacheTest, ContactsAreKeptInNameOrder) {
   Cache().LoadContacts(true, true);
   EXPECT_EQ(Names(Cache()),
             (std::vector<std::u16string>{u"阿明", u"Anna", u"Bob", u"李四", u"张三"}));
+  // Names that begin with an emoji or a character the table cannot spell
+  // sort with the digits, before the letters; everyday names by how they
+  // are most likely read (朝阳 CHAO, 区 QU).
+  for (const char16_t* name : {u"🐶狗狗医院", u"110", u"𠮷野家", u"朝阳医院", u"区政府"}) {
+    Save(Person(name));
+  }
+  Cache().LoadContacts(true, true);
+  EXPECT_EQ(Names(Cache()),
+            (std::vector<std::u16string>{u"110", u"🐶狗狗医院", u"𠮷野家", u"阿明", u"Anna", u"Bob",
+                                         u"朝阳医院", u"李四", u"区政府", u"张三"}));
+  // One added later takes its place too: "#" alone before "# # #".
+  const int32_t id = Save(Person(u"😀"));
+  ASSERT_NE(Cache().AddContactByIdentifier(id), nullptr);
+  EXPECT_EQ(Names(Cache())[0], u"😀");
 }
 
 TEST_F(ContactCacheTest, TheFirstContactLoadedKeepsASharedNumber) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "base/text.h"
 #include "base/text_file.h"
@@ -104,6 +105,10 @@ TEST(PinyinTableTest, ATableLargerThanItsLayoutIsReportedAndNotRead) {
 TEST(PinyinWordsTest, TheReadingTableIsReadAsWritten) {
   const PinyinWords words = PinyinWords::FromText(
       u"S曾|ZENG\r\nS上官|SHANG GUAN\r\nW重庆|CHONG QING\r\nW重庆|ZHONG QING\r\n"
+      u"R朝|CHAO ZHAO\r\n"
+      u"R朝|ZHAO\r\n"         // one reading is no choice
+      u"R朝阳|CHAO ZHAO\r\n"  // readings are a character's
+      u"R长|CHANG\r\n"
       u"W长沙|CHANG\r\n"     // one syllable short
       u"W银行|YIN hang\r\n"  // not upper case
       u"WAB|A B\r\n"         // no Chinese characters
@@ -119,6 +124,10 @@ TEST(PinyinWordsTest, TheReadingTableIsReadAsWritten) {
   }
   EXPECT_EQ(words.Word(u"曾"), nullptr);  // a surname is no word
   EXPECT_EQ(words.longestWord(), 2u);
+  ASSERT_NE(words.CharacterReadings(u'朝'), nullptr);
+  EXPECT_EQ(*words.CharacterReadings(u'朝'), (PinyinWords::Syllables{u"CHAO", u"ZHAO"}));
+  EXPECT_EQ(words.CharacterReadings(u'长'), nullptr);
+  EXPECT_EQ(words.CharacterReadings(u'阳'), nullptr);
 }
 
 TEST(NameReadingTest, NamesAreReadAsNames) {
@@ -129,7 +138,7 @@ TEST(NameReadingTest, NamesAreReadAsNames) {
       // Surnames whose everyday reading differs.
       {u"曾小贤", u"ZENG XIAO XIAN"},
       {u"单田芳", u"SHAN TIAN FANG"},
-      {u"区家明", u"OU JIA MING"},
+      {u"覃明", u"QIN MING"},
       {u"仇伟", u"QIU WEI"},
       {u"朴正", u"PIAO ZHENG"},
       {u"解明", u"XIE MING"},
@@ -145,9 +154,23 @@ TEST(NameReadingTest, NamesAreReadAsNames) {
       {u"银行", u"YIN HANG"},
       {u"重庆银行", u"CHONG QING YIN HANG"},
       {u"李银行", u"LI YIN HANG"},
-      // A word at the start counts only when it reads the surname the same way.
+      // A name that begins with a word reads as the word, not as a surname.
       {u"成都", u"CHENG DU"},
-      {u"曾经理", u"ZENG JING LI"},  // Manager Zeng, not 曾经 (CENG JING)
+      {u"单位座机", u"DAN WEI ZUO JI"},
+      {u"解放路菜场", u"JIE FANG LU CAI CHANG"},
+      {u"曾经的同事", u"CENG JING DE TONG SHI"},
+      {u"秘书小李", u"MI SHU XIAO LI"},
+      {u"员工食堂", u"YUAN GONG SHI TANG"},
+      {u"种子公司", u"ZHONG ZI GONG SI"},
+      {u"繁星幼儿园", u"FAN XING YOU ER YUAN"},
+      {u"查号台", u"CHA HAO TAI"},
+      {u"朝阳医院", u"CHAO YANG YI YUAN"},  // of the word's two readings, the everyday one
+      {u"曾经理", u"CENG JING LI"},         // 曾经 is a word; ZENG finds it all the same
+      // Rare surname readings are not the likely ones: 区 OU, 黑 HE, 句 GOU.
+      {u"区政府", u"QU ZHENG FU"},
+      {u"区家明", u"QU JIA MING"},
+      {u"黑龙江老乡", u"HEI LONG JIANG LAO XIANG"},
+      {u"句容", u"JU RONG"},
       // The surname is only the name's first character.
       {u"小曾", u"XIAO CENG"},
       {u"Dr 曾", u"D R _ CENG"},
@@ -159,6 +182,48 @@ TEST(NameReadingTest, NamesAreReadAsNames) {
   const PinyinTable plain = PinyinTable::FromBytes(test::BuiltPinyinTable());
   EXPECT_EQ(SpellingLetters(u"曾小贤", plain), u"CENG XIAO XIAN");
   EXPECT_EQ(SpellingLetters(u"重庆", plain), u"ZHONG QING");
+}
+
+// A name is searched by its likely reading and by the other common
+// readings of its characters, one character at a time.
+TEST(NameReadingTest, OtherCommonReadingsAreSearchedToo) {
+  const auto variants = [](std::u16string_view name) {
+    std::vector<std::u16string> out;
+    for (const auto& readings : BuiltTable().ReadingVariants(name, kMaxNameSpellings)) {
+      std::u16string text;
+      for (std::u16string_view r : readings)
+        text += (text.empty() ? u"" : u" ") + std::u16string(r);
+      out.push_back(text);
+    }
+    return out;
+  };
+  using Names = std::vector<std::u16string>;
+  EXPECT_EQ(variants(u"朝阳医院"), (Names{u"CHAO YANG YI YUAN", u"ZHAO YANG YI YUAN"}));
+  EXPECT_EQ(variants(u"曾小贤"), (Names{u"ZENG XIAO XIAN", u"CENG XIAO XIAN"}));
+  EXPECT_EQ(variants(u"区家明"), (Names{u"QU JIA MING", u"OU JIA MING"}));
+  EXPECT_EQ(variants(u"黑龙江"), (Names{u"HEI LONG JIANG", u"HE LONG JIANG"}));
+  const Names dan = variants(u"单位");
+  EXPECT_EQ(dan.front(), u"DAN WEI");
+  EXPECT_NE(std::find(dan.begin(), dan.end(), u"SHAN WEI"), dan.end());
+  EXPECT_NE(std::find(dan.begin(), dan.end(), u"CHAN WEI"), dan.end());
+  EXPECT_EQ(variants(u"张三"), (Names{u"ZHANG SAN"}));
+  EXPECT_EQ(variants(u"Anna").size(), 1u);
+  // A name of many such characters is searched by a bounded set of readings.
+  const Names many = variants(u"重长行乐朝单曾查");
+  EXPECT_EQ(many.size(), kMaxNameSpellings);
+  EXPECT_EQ(std::set<std::u16string>(many.begin(), many.end()).size(), many.size());
+  EXPECT_TRUE(BuiltTable().ReadingVariants(u"朝阳", 0).empty());
+
+  // The spellings: by first letters, readings that type alike count once.
+  const auto full = SpellNameVariants(u"朝阳医院", BuiltTable(), SpellingMode::FullSpelling);
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0].digits.substr(0, 4), u"2426");
+  EXPECT_EQ(full[1].digits.substr(0, 4), u"9426");
+  EXPECT_EQ(full[1].letters, u"ZHAO YANG YI YUAN");
+  const auto first = SpellNameVariants(u"长城", BuiltTable(), SpellingMode::FirstLetter);
+  std::set<std::u16string> digits;
+  for (const NameSpelling& s : first) EXPECT_TRUE(digits.insert(s.digits).second);
+  EXPECT_EQ(SpellNameVariants(u"", BuiltTable(), SpellingMode::FullSpelling).size(), 1u);
 }
 
 TEST(NameReadingTest, BothSearchModesFollowTheReadings) {
@@ -272,6 +337,38 @@ TEST(NameOrderTest, NamesSortByTheirSpellingOrTheirCodeUnits) {
   // Other phones: Latin letters by code unit, and so before Chinese names.
   EXPECT_EQ(sorted(false), (std::vector<std::u16string>{u"Anna", u"Anna Li", u"Bob", u"anna",
                                                         u"阿明", u"李四", u"张", u"张三"}));
+}
+
+// Names that begin with a symbol, an emoji or a character the table cannot
+// spell sort with the digits ("#"), before the letters.
+TEST(NameOrderTest, UnspelledCharactersSortWithTheDigits) {
+  const PinyinTable& table = BuiltTable();
+  struct Case {
+    const char16_t* name;
+    const char16_t* letters;
+    const char16_t* orderKey;
+  } cases[] = {
+      {u"🐶狗狗医院", u"  GOU GOU YI YUAN", u"# GOU GOU YI YUAN"},
+      {u"𠮷野家", u"  YE JIA", u"# YE JIA"},
+      {u"(Office)", u" O F F I C E ", u"# O F F I C E #"},
+      {u"110", u"# # #", u"# # #"},
+      {u"R2-D2", u"R #  D #", u"R # # D #"},
+      {u"Anna Li", u"A N N A _ L I", u"A N N A _ L I"},
+      {u"张三", u"ZHANG SAN", u"ZHANG SAN"},
+  };
+  for (const Case& c : cases) {
+    const NameLetters letters = SpellNameLetters(c.name, table);
+    EXPECT_EQ(letters.letters, c.letters) << ToUtf8(c.name);
+    EXPECT_EQ(letters.orderKey, c.orderKey) << ToUtf8(c.name);
+  }
+  std::vector<std::u16string> names = {u"张三",   u"Anna",     u"🐶狗狗医院", u"110",
+                                       u"𠮷野家", u"(Office)", u"阿明"};
+  std::stable_sort(names.begin(), names.end(), [&](const auto& a, const auto& b) {
+    return NameOrderLess(a, SpellNameLetters(a, table).orderKey, b,
+                         SpellNameLetters(b, table).orderKey, true);
+  });
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"110", u"🐶狗狗医院", u"(Office)", u"𠮷野家",
+                                                u"阿明", u"Anna", u"张三"}));
 }
 
 TEST(NameOrderTest, NamesSortByHowTheyAreRead) {

@@ -136,11 +136,37 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
       {u"8613800138000", u"13800138000", 11},
       {u"8619912345678", u"19912345678", 11},
       {u"861380013800", u"861380013800", 12},
-      {u"8657188881234", u"8657188881234", 13},
       {u"86138001380001", u"86138001380001", 14},
       // "+86 (0)571 ...": the trunk 0 is there already.
       {u"+8605718888123", u"05718888123", 11},
       {u"+86013800138000", u"13800138000", 11},
+      // China Unicom's IP-dial prefix 10193, where nothing else could be meant.
+      {u"1019313800138000", u"13800138000", 11},
+      {u"10193057188881234", u"057188881234", 12},
+      {u"1019301012345678", u"01012345678", 11},
+      {u"10193+8613800138000", u"13800138000", 11},
+      {u"101930086057188881234", u"057188881234", 12},
+      {u"10193", u"10193", 5},             // the service number itself
+      {u"101931", u"101931", 6},           // not yet a number behind it
+      {u"1019310086", u"1019310086", 10},  // a service number behind it: not an IP prefix
+      {u"1019300", u"1019300", 7},
+      // "86" and a whole fixed-line number: an area code (10, 2x, three
+      // digits from 3 on) and seven or eight digits, or the trunk 0 first.
+      {u"8657188881234", u"057188881234", 12},
+      {u"865718888123", u"05718888123", 11},
+      {u"862012345678", u"02012345678", 11},
+      {u"861065529988", u"01065529988", 11},
+      {u"86057188881234", u"057188881234", 12},
+      {u"8695512345678", u"095512345678", 12},
+      // Too short, too long, or no fixed line after "86".
+      {u"86571888812", u"86571888812", 11},
+      {u"86101234567", u"86101234567", 11},
+      {u"861012345678", u"861012345678", 12},  // a Beijing number begins with 2 to 9
+      {u"865718888123456", u"865718888123456", 15},
+      {u"864008123123", u"864008123123", 12},
+      {u"86106900000", u"86106900000", 11},
+      {u"861212345678", u"861212345678", 12},
+      {u"86571888812x", u"86571888812x", 12},
       // Another country keeps its code; nothing in the database matches it.
       {u"+14155550123", u"+14155550123", 12},
       {u"0014155550123", u"0014155550123", 13},
@@ -156,8 +182,8 @@ TEST(AreaKey, ReducesNumbersToTheDomesticForm) {
 TEST(AreaKey, FindsMobileNumbersOfEveryRangeInEveryForm) {
   for (int range = 130; range <= 199; ++range) {
     const std::u16string whole = ToU16(std::to_string(range) + "00001234");
-    for (std::u16string_view form :
-         {u"", u"+86", u"0086", u"86", u"0", u"17951", u"12593", u"17951+86", u"179510086"}) {
+    for (std::u16string_view form : {u"", u"+86", u"0086", u"86", u"0", u"17951", u"12593",
+                                     u"10193", u"17951+86", u"179510086", u"10193+86"}) {
       const std::u16string number = std::u16string(form) + whole;
       if (form.empty() && range == 179) continue;  // written plain, 179xx is an IP-dial prefix
       const AreaKeyResult r = AreaKey(number);
@@ -196,6 +222,13 @@ TEST(AreaKey, ServiceNumbersAfterTheCountryCodeGetNoTrunkZero) {
       {u"+86106575000001", u"106575000001"},
       {u"+8610690000000", u"10690000000"},
       {u"+86106900000001", u"106900000001"},
+      // 106 SMS numbers of five to nine digits are too short for Beijing numbers.
+      {u"10690", u"10690"},
+      {u"+8610690", u"10690"},
+      {u"+8610690000", u"10690000"},
+      {u"008610690000", u"10690000"},
+      {u"+86106900001", u"106900001"},
+      {u"+86106", u"106"},
       // Fixed lines: Beijing numbers begin with 2 to 9, also with 6; Yinchuan
       // (0951) and Zhongwei (0955) numbers are longer than service numbers.
       {u"+861065529988", u"01065529988"},
@@ -253,7 +286,8 @@ TEST(DomesticForm, RemovesTheCountryCode) {
       {u"+8610086", u"10086"},
       {u"+86", std::nullopt},
       {u"13912345678", std::nullopt},
-      {u"8657188881234", std::nullopt},
+      {u"8657188881234", u"057188881234"},
+      {u"86571888812", std::nullopt},
       {u"+14155550123", std::nullopt},
       {u"86139123456x8", std::nullopt},
   };
@@ -328,6 +362,8 @@ TEST(IpDialledNumber, NeverMakesANumberThatCannotBeDialled) {
       {u"8613912345678", u"17951", u"1795113912345678"},
       {u"+8657188881234", u"17951", u"17951057188881234"},
       {u"+86 571 8888 1234", u"17951", u"17951057188881234"},
+      {u"86 571 8888 1234", u"17951", u"17951057188881234"},
+      {u"138 0013 8000", u"10193", u"1019313800138000"},
       // Another country: "+" is written "00".
       {u"+14155550123", u"17951", u"179510014155550123"},
       // Emergency, short and service numbers are dialled as they are.

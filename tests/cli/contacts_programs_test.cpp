@@ -93,7 +93,9 @@ TEST_F(ContactProgramsTest, NamesAreSearchedAsTheyAreRead) {
   EXPECT_EQ(zeng.out, "曾小贤  ZENG XIAO XIAN  [9364]94269426  mobile 13900000001\n") << zeng.err;
   const auto shan = Ctl({"contacts", "search", "--full", "7426"});
   EXPECT_EQ(shan.out, "单田芳  SHAN TIAN FANG  [7426]84263264  mobile 13900000002\n") << shan.err;
-  EXPECT_EQ(Ctl({"contacts", "search", "--full", "2364"}).out, "");  // not CENG
+  // CENG, the character's everyday reading, finds the name too.
+  EXPECT_EQ(Ctl({"contacts", "search", "--full", "2364"}).out,
+            "曾小贤  CENG XIAO XIAN  [2364]94269426  mobile 13900000001\n");
 }
 
 TEST_F(ContactProgramsTest, WhatIsNoVCardIsRefusedClearly) {

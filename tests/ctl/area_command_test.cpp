@@ -46,7 +46,7 @@ TEST_F(AreaCommandTest, DescribesNumbersFromTheInstalledDefaultDatabase) {
   }
   const auto r = Ctl({"area", "13800138000", "+8657188881234", "0105551234", "12345"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "北京 中国移动\n浙江省 杭州市\n北京市\n\n");
+  EXPECT_EQ(r.out, "北京 中国移动\n浙江 杭州\n北京\n\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -65,7 +65,7 @@ TEST_F(AreaCommandTest, ReadsNumbersFromStandardInput) {
   ASSERT_EQ(lines.size(), 3u) << r.out;
   EXPECT_EQ(lines[0], "北京 中国移动");
   EXPECT_NE(lines[1], "");  // the 177 range is a mobile range
-  EXPECT_EQ(lines[2], "浙江省 杭州市");
+  EXPECT_EQ(lines[2], "浙江 杭州");
 }
 
 TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
@@ -74,7 +74,7 @@ TEST_F(AreaCommandTest, CollectListsEveryMatchByMAndUsesUserDat) {
   const auto r = Ctl({"area", "--collect", "05718888123", "13800138000", "99"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "05718888123\n\t11\tmine eleven\n\t12\t浙江省 杭州市\n\t19\tmine nineteen\n"
+            "05718888123\n\t11\tmine eleven\n\t12\t浙江 杭州\n\t19\tmine nineteen\n"
             "13800138000\n\t11\t北京 中国移动\n\t12\ttwelve\n"
             "99\n");
   // Without --collect the user's entry for M = 11 wins.
@@ -95,7 +95,7 @@ TEST_F(AreaCommandTest, FollowsTheDatabaseSettingAndTheDatabaseOption) {
   EXPECT_EQ(Ctl({"area", "057188881234", "13800138000"}).out, "from my database\n\n");
   // --database names another file for this run only.
   EXPECT_EQ(Ctl({"area", "--database", "\\Program Files\\Orvane\\86.dat", "057188881234"}).out,
-            "浙江省 杭州市\n");
+            "浙江 杭州\n");
   // "--device" may also follow the command name.
   const auto r =
       RunProgram(BuiltProgram("ctl/orvanectl"), {"area", "--device", device(), "057188881234"});
@@ -126,18 +126,33 @@ TEST_F(AreaCommandTest, EveryWrittenFormFindsItsPlaceOnAFreshPhone) {
            "+86 138 0013 8000", "(0571) 8888-1234", "19912345678", "+8610086", "+8695555"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out,
-            "福建 福州 中国移动\n北京 中国电信\n北京 虚拟\n北京 中国移动\n北京 中国移动\n"
-            "浙江省 杭州市\n中国电信\n\n\n");
+  EXPECT_EQ(
+      r.out,
+      "福建 福州 中国移动\n北京 中国电信\n北京 中国电信 虚拟运营商\n北京 中国移动\n北京 中国移动\n"
+      "浙江 杭州\n中国电信\n\n\n");
   EXPECT_TRUE(std::filesystem::exists(programFolder() / "86.dat"));
   EXPECT_TRUE(std::filesystem::exists(programFolder() / "86en.dat"));
+}
+
+// Service numbers have no place in any form; the IP-dial prefix 10193 and
+// "86" before a fixed line are understood; a virtual operator is named by
+// its host network.
+TEST_F(AreaCommandTest, ServiceNumbersIpPrefixesAndVirtualOperators) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const auto r = Ctl({"area", "+8610690000", "17007984337", "1019313800138000", "8657188881234"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "\n江西 南昌 中国电信 虚拟运营商\n北京 中国移动\n浙江 杭州\n");
+  const auto english = Ctl({"area", "--database", "\\Program Files\\Orvane\\86en.dat",
+                            "+8610690000", "17007984337", "1019313800138000", "8657188881234"});
+  EXPECT_EQ(english.out,
+            "\nNanchang, Jiangxi China Telecom MVNO\nBeijing China Mobile\nHangzhou, Zhejiang\n");
 }
 
 TEST_F(AreaCommandTest, NumbersAreCleanedAsTheProgramCleansThem) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   const auto r = Ctl({"area"}, "13800138000  \n  +86 147 0000 1234\t\n(0571) 8888-1234 \n\n");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "北京 中国移动\n福建 福州 中国移动\n浙江省 杭州市\n\n");
+  EXPECT_EQ(r.out, "北京 中国移动\n福建 福州 中国移动\n浙江 杭州\n\n");
   // In collect mode the number is shown as typed.
   const auto c = Ctl({"area", "--collect", "+86 147 0000"});
   EXPECT_EQ(c.out, "+86 147 0000\n\t11\t福建 福州 中国移动\n");
@@ -161,7 +176,7 @@ TEST_F(AreaCommandTest, ADatabasePathWithSlashesFindsItsRecordFile) {
             0);
   const auto r = Ctl({"area", "13800138000", "057188881234"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "北京 中国移动\n浙江省 杭州市\n");
+  EXPECT_EQ(r.out, "北京 中国移动\n浙江 杭州\n");
 }
 
 TEST_F(AreaCommandTest, AMissingOrTruncatedRecordFileIsReported) {
@@ -170,7 +185,7 @@ TEST_F(AreaCommandTest, AMissingOrTruncatedRecordFileIsReported) {
   std::filesystem::resize_file(programFolder() / "86.bin", 4000);
   auto r = Ctl({"area", "13800138000", "057188881234"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out, "\n浙江省 杭州市\n");
+  EXPECT_EQ(r.out, "\n浙江 杭州\n");
   EXPECT_NE(r.err.find("warning: the record file \\Program Files\\Orvane\\86.bin is shorter"),
             std::string::npos)
       << r.err;

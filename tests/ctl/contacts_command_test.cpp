@@ -40,6 +40,47 @@ TEST_F(ContactsCommandTest, AnImportedVCardIsFoundByTheKeypadSearch) {
   EXPECT_LT(cache.out.find("Anna"), cache.out.find("张三"));  // name order
 }
 
+// Everyday names are found by how they are read, and by the other common
+// readings of their characters.
+TEST_F(ContactsCommandTest, EverydayNamesAreFoundByTheirReadings) {
+  ASSERT_EQ(Phone({"create"}).exitCode, 0);
+  const char* names[] = {"单位座机", "区医院急诊", "解放路菜场",
+                         "朝阳医院", "曾小贤",     "曾经的同事"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const auto added =
+        Phone({"contacts", "add", names[i], "--mobile", "1380013800" + std::to_string(i)});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+  }
+  // Each name among the rows a search shows, with the reading that found it.
+  struct Case {
+    const char* keys;
+    const char* row;
+  } cases[] = {
+      {"326", "单位座机  DAN WEI ZUO JI  [326]93498654  mobile 13800138000\n"},
+      {"78", "区医院急诊  QU YI YUAN JI ZHEN  [78]949826549436  mobile 13800138001\n"},
+      {"543", "解放路菜场  JIE FANG LU CAI CHANG  [543]32645822424264  mobile 13800138002\n"},
+      {"2426", "朝阳医院  CHAO YANG YI YUAN  [2426]9264949826  mobile 13800138003\n"},
+      {"9426", "朝阳医院  ZHAO YANG YI YUAN  [9426]9264949826  mobile 13800138003\n"},
+      {"9364", "曾小贤  ZENG XIAO XIAN  [9364]94269426  mobile 13800138004\n"},
+      {"2364", "曾经的同事  CENG JING DE TONG SHI  [2364]5464338664744  mobile 13800138005\n"},
+  };
+  for (const Case& c : cases) {
+    const auto found = Ctl({"contacts", "search", "--full", c.keys});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_TRUE(Has(found.out, c.row)) << c.keys << ":\n" << found.out;
+  }
+  // ZENG is not the likely reading of 曾经的同事, but one of its readings.
+  EXPECT_EQ(Ctl({"contacts", "search", "--full", "9364"}).out,
+            "曾小贤  ZENG XIAO XIAN  [9364]94269426  mobile 13800138004\n"
+            "曾经的同事  ZENG JING DE TONG SHI  [9364]5464338664744  mobile 13800138005\n");
+  // The list shows and orders each name by its likely reading.
+  const auto list = Ctl({"contacts", "list"});
+  EXPECT_TRUE(Has(list.out, "  朝阳医院  CHAO YANG YI YUAN  ")) << list.out;
+  EXPECT_TRUE(Has(list.out, "  区医院急诊  QU YI YUAN JI ZHEN  ")) << list.out;
+  EXPECT_LT(list.out.find("曾经的同事"), list.out.find("朝阳医院"));  // CENG, CHAO
+  EXPECT_LT(list.out.find("区医院急诊"), list.out.find("曾小贤"));    // QU, ZENG
+}
+
 TEST_F(ContactsCommandTest, ClassifyNamesImportedContactsAndTheirGroups) {
   ASSERT_EQ(Phone({"create"}).exitCode, 0);
   ASSERT_EQ(Phone({"contacts", "import", kTestVCard}).exitCode, 0);

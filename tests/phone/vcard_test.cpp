@@ -207,8 +207,8 @@ TEST(VCardTest, ValuesAreReadAsRealPhonesWriteThem) {
        u"José \uFFFD",
        {},
        1},
-      {"GB18030 without a character set", "FN:\xD5\xC5\xC8\xFD\n", u"张三", {}, 0},
-      {"Latin-1 without a character set", "FN:Jos\xE9\n", u"José", {}, 0},
+      {"GB18030 without a character set", "FN:\xD5\xC5\xC8\xFD\n", u"张三", {}, 1},
+      {"Latin-1 without a character set", "FN:Jos\xE9\n", u"José", {}, 1},
       {"a name too long", "FN:" + std::string(300, 'A') + "\n", std::u16string(259, u'A'), {}, 1},
       {"cut before a surrogate pair",
        "FN:" + std::string(258, 'A') +
@@ -230,6 +230,69 @@ TEST(VCardTest, ValuesAreReadAsRealPhonesWriteThem) {
       EXPECT_EQ(item.number(field), number) << c.what << ' ' << static_cast<int>(field);
     }
     EXPECT_EQ(got.warnings.size(), c.warnings) << c.what;
+  }
+}
+
+// vCard 3.0 and 4.0 are UTF-8 unless a value names its character set;
+// only 2.1 (and a card without a version) leaves the set to a guess, and
+// the guess is reported.
+TEST(VCardTest, TextWithoutACharacterSetIsReadByTheCardsVersion) {
+  const std::string gbZhangSan = "\xD5\xC5\xC8\xFD";
+  struct Case {
+    const char* what;
+    std::string card;  // the lines between BEGIN and END
+    std::u16string name;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"3.0, one bad byte",
+       "VERSION:3.0\nFN:\xE5\xBC\xA0\xFF\n",
+       u"张\uFFFD",
+       {"card 1: bytes that are no UTF-8 in FN replaced"}},
+      {"4.0, a Latin-1 byte",
+       "VERSION:4.0\nFN:Caf\xC3\xA9 Ren\xE9\n",
+       u"Café Ren\uFFFD",
+       {"card 1: bytes that are no UTF-8 in FN replaced"}},
+      {"3.0, GB18030 bytes",
+       "VERSION:3.0\nFN:" + gbZhangSan + "\n",
+       u"\uFFFD\uFFFD\uFFFD\uFFFD",
+       {"card 1: bytes that are no UTF-8 in FN replaced"}},
+      {"3.0, UTF-8", "VERSION:3.0\nFN:\xE5\xBC\xA0\xE4\xB8\x89\n", u"张三", {}},
+      {"3.0, a named character set",
+       "VERSION:3.0\nFN;CHARSET=GBK:" + gbZhangSan + "\n",
+       u"张三",
+       {}},
+      {"the version after the name",
+       "FN:\xE5\xBC\xA0\xFF\nVERSION:3.0\n",
+       u"张\uFFFD",
+       {"card 1: bytes that are no UTF-8 in FN replaced"}},
+      {"2.1, one bad byte after UTF-8",
+       "VERSION:2.1\nFN:\xE5\xBC\xA0\xFF\n",
+       u"张\uFFFD",
+       {"card 1: no character set given for FN, read as UTF-8"}},
+      {"2.1, GB18030",
+       "VERSION:2.1\nFN:" + gbZhangSan + "\n",
+       u"张三",
+       {"card 1: no character set given for FN, read as GB18030"}},
+      {"2.1, Latin-1",
+       "VERSION:2.1\nN:Jos\xE9\n",
+       u"José",
+       {"card 1: no character set given for N, read as ISO-8859-1"}},
+      {"2.1, UTF-8", "VERSION:2.1\nFN:\xE5\xBC\xA0\xE4\xB8\x89\n", u"张三", {}},
+      {"2.1, ASCII", "VERSION:2.1\nFN:Anna\n", u"Anna", {}},
+      {"no version, Latin-1",
+       "FN:Jos\xE9\n",
+       u"José",
+       {"card 1: no character set given for FN, read as ISO-8859-1"}},
+      {"2.1, a character set nobody knows",
+       "VERSION:2.1\nFN;CHARSET=X-NONE:" + gbZhangSan + "\n",
+       u"张三",
+       {"card 1: character set X-NONE not understood in FN, read as GB18030"}},
+  };
+  for (const Case& c : cases) {
+    const auto got = ParseVCards("BEGIN:VCARD\n" + c.card + "END:VCARD\n");
+    ASSERT_EQ(got.contacts.size(), 1u) << c.what;
+    EXPECT_EQ(got.contacts[0].fileAs, c.name) << c.what;
+    EXPECT_EQ(got.warnings, c.warnings) << c.what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "tools/areadb/area_sources.h"
 #include "tools/areadb/default_area_database.h"
 #include "tools/areadb/mobile_prefix_source.h"
+#include "tools/areadb/place_names.h"
 #include "tools/areadb/prefix_table_source.h"
 #include "tools/areadb/source_file.h"
 
@@ -156,43 +157,167 @@ TEST(PrefixTableSource, RefusesWhatItCannotRead) {
   }
 }
 
-// libphonenumber's place names written as the 2015 set writes places.
-TEST(SplitChinesePlace, DropsTheLevelsOfProvinceAndCity) {
-  const std::vector<std::string> provinces = {"北京", "湖北", "内蒙古", "新疆",
-                                              "广西", "香港", "河北"};
+TEST(PlaceNames, CitiesLoseTheirLevel) {
+  struct Case {
+    const char* city;
+    const char* name;
+  } cases[] = {
+      {"杭州市", "杭州"},
+      {"杭州", "杭州"},
+      {"凉山彝族自治州", "凉山"},
+      {"海西蒙古族藏族自治州", "海西"},  // every people, from the last
+      {"克孜勒苏柯尔克孜自治州", "克孜勒苏"},
+      {"伊犁哈萨克自治州", "伊犁"},
+      {"大理白族自治州", "大理"},
+      {"喀什地区", "喀什"},
+      {"兴安盟", "兴安"},
+      {"神农架林区", "神农架"},
+      {"延边朝鲜族自治州、珲春市、延吉市", "延边"},  // a list: its first place
+      {"索县", "索县"},                              // one character keeps its level
+      {"沙市", "沙市"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CityWithoutLevel(c.city), c.name) << c.city;
+}
+
+PlaceNames SmallNames() {
+  PlaceNameRules rules;
+  std::string error;
+  EXPECT_TRUE(ParsePlaceNameRules(
+      "# rules\ncity|襄樊|襄阳\ncity|海拉尔|呼伦贝尔\ncode|728|湖北 天门/仙桃/潜江\n"
+      "english|河南 济源|Jiyuan, Henan\nenglish|香港|Hong Kong\n",
+      &rules, &error))
+      << error;
+  return PlaceNames({"北京", "吉林", "湖北", "内蒙古", "新疆", "广西", "香港", "河南", "浙江"},
+                    rules);
+}
+
+// Every source's way of writing a place gives the one name.
+TEST(PlaceNames, EverySourceNamesAPlaceOneWay) {
+  const PlaceNames names = SmallNames();
   struct Case {
     const char* text;
     MobilePlace place;
-  } cases[] = {
+  } texts[] = {
       {"北京市", {"北京", ""}},
-      {"湖北省襄樊市", {"湖北", "襄樊"}},
-      {"内蒙古兴安盟", {"内蒙古", "兴安盟"}},
-      {"新疆伊犁哈萨克自治州", {"新疆", "伊犁哈萨克自治州"}},
+      {"湖北省襄樊市", {"湖北", "襄阳"}},  // the old name of a renamed city
+      {"内蒙古自治区兴安盟", {"内蒙古", "兴安"}},
+      {"内蒙古兴安盟", {"内蒙古", "兴安"}},
+      {"新疆维吾尔自治区伊犁哈萨克自治州", {"新疆", "伊犁"}},
       {"广西壮族自治区南宁市", {"广西", "南宁"}},
+      {"吉林省吉林市", {"吉林", "吉林"}},  // a city named like its province stays
       {"香港特别行政区", {"香港", ""}},
       {"湖北省", {"湖北", ""}},
       {"台湾省台北市", {"台湾省台北市", ""}},  // a province the 2015 set does not know
   };
+  for (const Case& c : texts) EXPECT_EQ(names.FromText(c.text), c.place) << c.text;
+  struct Named {
+    MobilePlace source;
+    MobilePlace place;
+  } places[] = {
+      {{"北京", "北京"}, {"北京", ""}},  // a municipality is its own city
+      {{"香港", "香港"}, {"香港", ""}},
+      {{"吉林", "吉林"}, {"吉林", "吉林"}},
+      {{"新疆", "伊犁哈萨克自治州"}, {"新疆", "伊犁"}},
+      {{"内蒙古", "海拉尔"}, {"内蒙古", "呼伦贝尔"}},  // a seat for its prefecture
+      {{"湖北", "襄阳"}, {"湖北", "襄阳"}},
+      {{"湖北", ""}, {"湖北", ""}},
+  };
+  for (const Named& n : places) {
+    EXPECT_EQ(names.Named(n.source), n.place) << n.source.province << n.source.city;
+  }
+  EXPECT_EQ(PlaceNames::Chinese({"浙江", "杭州"}), "浙江 杭州");
+  EXPECT_EQ(PlaceNames::Chinese({"北京", ""}), "北京");
+}
+
+TEST(PlaceNames, AreaCodesTakeTheSourceThatNamesTheCity) {
+  const PlaceNames names = SmallNames();
+  const std::string listedHangzhou = "浙江省杭州市", libHangzhou = "浙江省杭州市";
+  const std::string listedXinjiang = "新疆维吾尔自治区", libShihezi = "新疆石河子市";
+  const std::string listedHubei = "湖北省", libXiantao = "湖北省仙桃市",
+                    libNanyang = "河南省南阳市";
+  struct Case {
+    const char* code;
+    const std::string* listed;
+    const std::string* lib;
+    MobilePlace place;
+  } cases[] = {
+      {"571", &listedHangzhou, &libHangzhou, {"浙江", "杭州"}},
+      {"993", &listedXinjiang, &libShihezi, {"新疆", "石河子"}},  // the list has only the province
+      {"993", &listedXinjiang, nullptr, {"新疆", ""}},
+      {"993", &listedXinjiang, &libNanyang, {"新疆", ""}},  // not a city of another province
+      {"377", nullptr, &libNanyang, {"河南", "南阳"}},      // a code only libphonenumber knows
+      {"728", &listedHubei, &libXiantao, {"湖北", "天门/仙桃/潜江"}},  // the project's own
+  };
   for (const Case& c : cases) {
-    const MobilePlace place = SplitChinesePlace(c.text, provinces);
-    EXPECT_EQ(place.province, c.place.province) << c.text;
-    EXPECT_EQ(place.city, c.place.city) << c.text;
+    EXPECT_EQ(names.AreaCodePlace(c.code, c.listed, c.lib), c.place) << c.code;
+  }
+}
+
+TEST(PlaceNames, EnglishNamesAreTheOnesLibphonenumberGivesMostOften) {
+  PlaceNames names = SmallNames();
+  PrefixTable chinese, english;
+  chinese.texts = {{"1390", "湖北省襄樊市"},
+                   {"1391", "湖北省襄樊市"},
+                   {"710", "湖北省襄樊市"},
+                   {"1392", "内蒙古呼伦贝尔市"},
+                   {"1393", "内蒙古呼伦贝尔市"},
+                   {"470", "内蒙古呼伦贝尔市"},
+                   {"10", "北京市"},
+                   {"1394", "新疆石河子市"}};
+  english.texts = {{"1390", "Xiangyang, Hubei"},
+                   {"1391", "Xiangyang, Hubei"},
+                   {"710", "Xiangfan, Hubei"},
+                   {"1392", "Hulun, Inner Mongolia"},
+                   {"1393", "Hulun, Inner Mongolia"},
+                   {"470", "Hailaer, Inner Mongolia"},
+                   {"10", "Beijing"},
+                   {"1394", "Shihezi, Xinjiang"}};
+  names.LearnEnglish(chinese, english);
+  struct Case {
+    MobilePlace place;
+    const char* english;
+  } cases[] = {
+      {{"湖北", "襄阳"}, "Xiangyang, Hubei"},
+      {{"内蒙古", "呼伦贝尔"}, "Hulun, Inner Mongolia"},
+      {{"北京", ""}, "Beijing"},
+      {{"湖北", ""}, "Hubei"},  // a province by the name its cities give it
+      {{"新疆", ""}, "Xinjiang"},
+      {{"河南", "济源"}, "Jiyuan, Henan"},  // the project's own
+      {{"香港", ""}, "Hong Kong"},
+      {{"湖北", "十堰"}, nullptr},  // a city nobody names in English
+      {{"浙江", ""}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string* english = names.English(c.place);
+    if (c.english) {
+      ASSERT_NE(english, nullptr) << c.place.province << c.place.city;
+      EXPECT_EQ(*english, c.english);
+    } else {
+      EXPECT_EQ(english, nullptr) << c.place.province << c.place.city;
+    }
+  }
+}
+
+TEST(PlaceNames, RulesThatCannotBeReadAreRefused) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"city|襄樊\n", "line 1: expected KIND|NAME|NAME"},
+      {"city||襄阳\n", "line 1: expected KIND|NAME|NAME"},
+      {"# x\ntown|a|b\n", "line 2: unknown kind 'town'"},
+      {"city|a|b\ncity|a|c\n", "line 2: a given twice"},
+      {"english|河南 济源|Jiyuan\nenglish|河南 济源|Jiyuan\n", "line 2: 河南 济源 given twice"},
+  };
+  for (const Case& c : cases) {
+    PlaceNameRules rules;
+    ExpectRefused([&](std::string* error) { return ParsePlaceNameRules(c.text, &rules, error); },
+                  c.message);
   }
 }
 
 TEST(AreaDescriptions, ReadNaturally) {
-  struct Case {
-    std::string place;
-    std::u16string description;
-  } codes[] = {
-      {"浙江省杭州市", u"浙江省 杭州市"},
-      {"北京市", u"北京市"},
-      {"湖北省", u"湖北省"},
-      {"内蒙古自治区呼伦贝尔市", u"内蒙古自治区 呼伦贝尔市"},
-      {"新疆维吾尔自治区", u"新疆维吾尔自治区"},
-      {"吉林省延边朝鲜族自治州", u"吉林省 延边朝鲜族自治州"},
-  };
-  for (const Case& c : codes) EXPECT_EQ(AreaCodeDescription(c.place), c.description) << c.place;
   EXPECT_EQ(RecordDescription({1380000, "浙江", "杭州", "中国移动"}), u"浙江 杭州 中国移动");
   EXPECT_EQ(RecordDescription({1380000, "北京", "", "中国联通"}), u"北京 中国联通");
   EXPECT_EQ(RecordDescription({1380000, "西藏", "", ""}), u"西藏");
@@ -227,6 +352,9 @@ TEST(DataSources, TheRepositoryCopiesReadWhole) {
   EXPECT_EQ(sources.englishPlaces.texts.at("571"), "Hangzhou, Zhejiang");
   EXPECT_EQ(*sources.carriers.LongestMatch("19912345678"), "中国电信");
   EXPECT_EQ(*sources.englishCarriers.LongestMatch("13800138000"), "China Mobile");
+  // The project's own naming rules.
+  EXPECT_EQ(sources.names.cities.at("襄樊"), "襄阳");
+  EXPECT_EQ(sources.names.codes.at("728"), (MobilePlace{"湖北", "天门/仙桃/潜江"}));
 }
 
 TEST(DataSources, AMissingSourceIsNamed) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,6 +17,7 @@
 #include "tests/support/area_fixtures.h"
 #include "tests/support/test_device.h"
 #include "tools/areadb/area_sources.h"
+#include "tools/areadb/place_names.h"
 
 namespace orvane::areadb {
 namespace {
@@ -162,7 +164,8 @@ TEST_F(DefaultAreaDatabaseTest, RecordsMustFitFourBytes) {
 // Both sources in small: the 2015 set and libphonenumber's tables.
 AreaSources SmallSources() {
   AreaSources s;
-  s.mobile.carriers = {{"1", "中国联通"}, {"3", "中国移动"}, {"d", "未知"}};
+  s.mobile.carriers = {
+      {"1", "中国联通"}, {"3", "中国移动"}, {"d", "未知"}, {"4", "虚拟"}, {"b", "阿里通信"}};
   s.mobile.areas = {{"9", {"北京", "北京"}},
                     {"2h", {"浙江", "杭州"}},
                     {"x", {"湖北", "襄阳"}},
@@ -170,12 +173,21 @@ AreaSources SmallSources() {
                     {"m", {"安徽", "马鞍山"}},
                     {"w", {"湖北", "武汉"}},
                     {"u", {"西藏", ""}},
-                    // A place of no prefix: its province is known all the same.
-                    {"f", {"福建", "厦门"}}};
+                    {"jl", {"吉林", "吉林"}},
+                    // Places of no prefix: their provinces are known all the same.
+                    {"f", {"福建", "厦门"}},
+                    {"q", {"河北", "秦皇岛"}},
+                    {"n", {"河南", "南阳"}},
+                    {"s", {"新疆", "乌鲁木齐"}}};
   s.mobile.prefixes = {{1380000, "9", "3"}, {1380001, "2h", "1"}, {1380003, "u", "d"},
                        {1380005, "w", "3"}, {1380006, "w", "3"},  {1390000, "x", "3"},
-                       {1390001, "j", "3"}, {1390002, "x", "3"},  {1451800, "m", "1"}};
-  s.codes = {{"10", "北京市"}, {"335", "河北省秦皇岛市"}, {"565", "安徽省巢湖市"}};
+                       {1390001, "j", "3"}, {1390002, "x", "3"},  {1451800, "m", "1"},
+                       {1700000, "w", "4"}, {1705001, "jl", "b"}, {1705002, "jl", "d"}};
+  s.codes = {{"10", "北京市"},
+             {"335", "河北省秦皇岛市"},
+             {"565", "安徽省巢湖市"},
+             {"728", "湖北省"},
+             {"993", "新疆维吾尔自治区"}};
   const auto table = [](std::initializer_list<std::pair<const std::string, std::string>> texts) {
     PrefixTable t;
     t.texts = texts;
@@ -186,13 +198,17 @@ AreaSources SmallSources() {
                     {"1380005", "湖北省武汉市"},
                     {"1380006", "湖北省武汉市"},
                     {"139000", "湖北省襄樊市"},
-                    {"1390001", "湖北省武汉市"},  // the 2015 set names Jianghan
+                    {"1390001", "湖北省武汉市"},  // the 2015 set names the Jianghan cities
                     {"1451", "北京市"},           // a block default the 2015 set refines
                     {"14700", "福建省福州市"},    // a place only libphonenumber knows
                     {"1760000", "台湾省台北市"},  // a province the 2015 set does not know
+                    {"1700000", "湖北省武汉市"},
+                    {"1705001", "吉林省吉林市"},
                     {"10", "北京市"},
                     {"33", "河北省秦皇岛市"},
-                    {"377", "河南省南阳市"}});
+                    {"377", "河南省南阳市"},
+                    {"728", "湖北省仙桃市"},
+                    {"993", "新疆石河子市"}});
   s.englishPlaces = table({{"1380000", "Beijing"},
                            {"1380001", "Hangzhou, Zhejiang"},
                            {"1380005", "Wuhan, Hubei"},
@@ -202,21 +218,32 @@ AreaSources SmallSources() {
                            {"1451", "Beijing"},
                            {"14700", "Fuzhou, Fujian"},
                            {"1760000", "Taipei, Taiwan"},
+                           {"1700000", "Wuhan, Hubei"},
+                           {"1705001", "Jilin, Jilin"},
                            {"10", "Beijing"},
                            {"33", "Qinhuangdao, Hebei"},
-                           {"377", "Nanyang, Henan"}});
+                           {"377", "Nanyang, Henan"},
+                           {"728", "Xiantao, Hubei"},
+                           {"993", "Shihezi, Xinjiang"}});
   s.carriers = table({{"138", "中国移动"},
                       {"139", "中国移动"},
                       {"145", "中国联通"},
                       {"147", "中国移动"},
+                      {"1700", "中国电信"},
+                      {"1705", "中国移动"},
                       {"176", "中国联通"},
                       {"199", "中国电信"}});
   s.englishCarriers = table({{"138", "China Mobile"},
                              {"139", "China Mobile"},
                              {"145", "China Unicom"},
                              {"147", "China Mobile"},
+                             {"1700", "China Telecom"},
+                             {"1705", "China Mobile"},
                              {"176", "China Unicom"},
                              {"199", "China Telecom"}});
+  s.names.cities = {{"襄樊", "襄阳"}, {"江汉（天门/仙桃/潜江）区", "天门/仙桃/潜江"}};
+  s.names.codes = {{"728", {"湖北", "天门/仙桃/潜江"}}};
+  s.names.english = {{{"湖北", "天门/仙桃/潜江"}, "Tianmen/Xiantao/Qianjiang, Hubei"}};
   return s;
 }
 
@@ -231,7 +258,7 @@ TEST_F(DefaultAreaDatabaseTest, TheChineseDatabaseMergesBothSources) {
   for (uint32_t p = 1390003; p <= 1390009; ++p) expected.push_back(p);
   for (uint32_t p = 1451000; p <= 1451999; ++p) expected.push_back(p);
   for (uint32_t p = 1470000; p <= 1470099; ++p) expected.push_back(p);
-  expected.push_back(1760000);
+  for (uint32_t p : {1700000, 1705001, 1705002, 1760000}) expected.push_back(p);
   EXPECT_EQ(prefixes, expected);
 
   Build(content);
@@ -239,19 +266,26 @@ TEST_F(DefaultAreaDatabaseTest, TheChineseDatabaseMergesBothSources) {
       db_, {
                {u"13800001234", u"北京 中国移动", "the 2015 set's place and carrier"},
                {u"13800031234", u"西藏 中国移动", "its unknown carrier is libphonenumber's"},
-               {u"13900011234", u"湖北 江汉（天门/仙桃/潜江）区 中国移动",
-                "where the sources disagree the 2015 set wins"},
+               {u"13900011234", u"湖北 天门/仙桃/潜江 中国移动",
+                "where the sources disagree the 2015 set wins, its place named the one way"},
                {u"14518001234", u"安徽 马鞍山 中国联通", "also over a block default"},
                {u"14518011234", u"北京 中国联通", "the block default fills the rest"},
-               {u"13900051234", u"湖北 襄阳 中国移动",
-                "libphonenumber's old name of a place is written as the 2015 set writes it"},
+               {u"13900051234", u"湖北 襄阳 中国移动", "libphonenumber's old name of a place"},
                {u"+8614700991234", u"福建 福州 中国移动", "a prefix only libphonenumber knows"},
+               {u"17000001234", u"湖北 武汉 中国电信 虚拟运营商",
+                "a virtual operator by its host network"},
+               {u"17050011234", u"吉林 吉林 中国移动 阿里通信",
+                "with its brand; a city named like its province"},
+               {u"17050021234", u"吉林 吉林 中国移动", "an unknown carrier of a virtual range"},
                {u"17600001234", u"台湾省台北市 中国联通", "a place of its own"},
                {u"17600011234", u"中国联通", "a prefix without a place names its carrier"},
                {u"19912345678", u"中国电信", "so does a range without places"},
-               {u"0335123456", u"河北省 秦皇岛市", "the 2011 area codes"},
-               {u"03771234567", u"河南省 南阳市", "and those only libphonenumber knows"},
+               {u"0105551234", u"北京", "area codes named as mobile prefixes are"},
+               {u"0335123456", u"河北 秦皇岛", "the 2011 area codes"},
+               {u"03771234567", u"河南 南阳", "and those only libphonenumber knows"},
                {u"0331234567", u"", "not libphonenumber's shorter form of a listed code"},
+               {u"09931234567", u"新疆 石河子", "libphonenumber's city where the list has none"},
+               {u"07281234567", u"湖北 天门/仙桃/潜江", "the project's own place of a code"},
                {u"+8610086", u"", "a service number has no place"},
            });
 }
@@ -266,14 +300,18 @@ TEST_F(DefaultAreaDatabaseTest, TheEnglishDatabaseGivesTheSamePlacesInEnglish) {
                {u"13800011234", u"Hangzhou, Zhejiang China Unicom", "the 2015 carrier in English"},
                {u"13800031234", u"China Mobile", "a place without an English name: the carrier"},
                {u"13900001234", u"Xiangfan, Hubei China Mobile", "the English name of 湖北 襄阳"},
-               {u"13900011234", u"Hubei China Mobile",
-                "a 2015 place without an English name of its own gets its province's"},
+               {u"13900011234", u"Tianmen/Xiantao/Qianjiang, Hubei China Mobile",
+                "the project's own English name"},
                {u"14518001234", u"China Unicom", "a place without any English name: the carrier"},
                {u"14518011234", u"Beijing China Unicom", "libphonenumber's place"},
                {u"+8614700991234", u"Fuzhou, Fujian China Mobile", "a prefix only it knows"},
+               {u"17000001234", u"Wuhan, Hubei China Telecom MVNO", "a virtual operator's host"},
+               {u"17050011234", u"Jilin, Jilin China Mobile MVNO", "a brand's host"},
                {u"19912345678", u"China Telecom", "the carrier of a range without places"},
                {u"0105551234", u"Beijing", "area codes in English"},
                {u"0335123456", u"Qinhuangdao, Hebei", "by libphonenumber's shorter form"},
+               {u"09931234567", u"Shihezi, Xinjiang", "the city the 2011 list lacks"},
+               {u"07281234567", u"Tianmen/Xiantao/Qianjiang, Hubei", "named as the prefixes are"},
                {u"05651234567", u"", "a code without an English name"},
            });
 }
@@ -312,9 +350,53 @@ class BuiltAreaDatabaseTest : public DefaultAreaDatabaseTest {
     return prefixes;
   }
 
+  // The place names of the sources, as the databases were built with them.
+  static PlaceNames Names() {
+    std::vector<std::string> provinces;
+    for (const auto& [key, place] : sources_->mobile.areas) provinces.push_back(place.province);
+    return PlaceNames(provinces, sources_->names);
+  }
+
   static AreaSources* sources_;
 };
 AreaSources* BuiltAreaDatabaseTest::sources_ = nullptr;
+
+// Whether a source names a city for a place, as it writes it: the 2015 set
+// with a second name that is not its municipality again ("北京 北京"),
+// libphonenumber with a place below its province ("浙江省杭州市", not
+// "湖北省" or "北京市").
+bool IsMunicipality(std::string_view province) {
+  for (std::string_view city : {"北京", "上海", "天津", "重庆", "香港", "澳门"}) {
+    if (province.starts_with(city)) return true;
+  }
+  return false;
+}
+bool OldSourceNamesCity(const MobilePlace& place) {
+  return !place.city.empty() && !IsMunicipality(place.province);
+}
+bool LibSourceNamesCity(std::string_view text) {
+  if (IsMunicipality(text)) return false;
+  for (std::string_view level : {"市", "州", "地区", "盟", "县", "林区"}) {
+    if (text.ends_with(level)) return true;
+  }
+  return false;
+}
+
+// Whether a description names a city: "四川 凉山 中国联通", not "四川 中国联通";
+// "Liangshan, Sichuan China Unicom", not "Sichuan China Unicom". A
+// municipality is a city ("北京 中国移动", "Hong Kong China Unicom").
+bool ChineseNamesCity(std::u16string_view text) {
+  const size_t blank = text.find(u' ');
+  return blank != std::u16string_view::npos &&
+         (IsMunicipality(ToUtf8(text)) || !text.substr(blank + 1).starts_with(u"中国"));
+}
+bool EnglishNamesCity(std::u16string_view text) {
+  for (std::u16string_view city :
+       {u"Beijing ", u"Shanghai ", u"Tianjin ", u"Chongqing ", u"Hong Kong ", u"Macau "}) {
+    if (text.starts_with(city)) return true;
+  }
+  return text.find(u", ") != std::u16string_view::npos;
+}
 
 TEST_F(BuiltAreaDatabaseTest, RebuildingGivesTheSameBytes) {
   for (const auto& [name, content] : {std::pair{std::string("86"), ChineseDatabase(*sources_)},
@@ -351,39 +433,50 @@ TEST_F(BuiltAreaDatabaseTest, EveryPrefixOfBothSourcesIsFoundInEveryForm) {
     ASSERT_EQ(typed.items().front().M, kMobileNumberLength) << prefix;
     ASSERT_EQ(typed.items().front().text, text) << prefix;
   }
-  // Where both sources know a prefix, the 2015 set's place is shown.
+  // Where both sources know a prefix, the 2015 set's place is shown, named
+  // the one way.
+  const PlaceNames names = Names();
   for (const MobilePrefix& p : sources_->mobile.prefixes) {
-    const MobilePlace& place = sources_->mobile.areas.at(p.area);
+    const MobilePlace place = names.Named(sources_->mobile.areas.at(p.area));
     const std::u16string text = Find(ToU16(std::to_string(p.prefix) + "1234"));
-    ASSERT_TRUE(StartsWith(text, ToU16(place.province))) << p.prefix;
-    if (place.city != place.province) {
-      ASSERT_NE(text.find(ToU16(" " + place.city)), std::u16string::npos) << p.prefix;
-    }
+    ASSERT_TRUE(StartsWith(text, ToU16(PlaceNames::Chinese(place) + " "))) << p.prefix;
   }
 }
 
 TEST_F(BuiltAreaDatabaseTest, NumbersAUserChecksFirst) {
   Install(Built("86"));
-  test::ExpectLookups(db_,
-                      {
-                          {u"13800138000", u"北京 中国移动"},
-                          {u"+8614700001234", u"福建 福州 中国移动"},
-                          {u"14700001234", u"福建 福州 中国移动"},
-                          {u"008617700001234", u"北京 中国电信"},
-                          {u"+8657188881234", u"浙江省 杭州市"},
-                          {u"0105551234", u"北京市"},
-                          {u"19912345678", u"中国电信"},
-                          {u"16612345678", u"中国联通"},
-                          {u"19212345678", u"中国广电"},
-                          {u"+8610086", u"", "a service number, not Beijing"},
-                          {u"+8695555", u"", "not 宁夏 中卫"},
-                          {u"+864008123123", u""},
-                          {u"+86106575000001", u""},
-                          {u"+869551234567", u"宁夏回族自治区 中卫市", "a Zhongwei fixed line"},
-                          {u"12345", u""},
-                          {u"+14155550123", u""},
-                          {u"10086", u""},
-                      });
+  test::ExpectLookups(db_, {
+                               {u"13800138000", u"北京 中国移动"},
+                               {u"+8614700001234", u"福建 福州 中国移动"},
+                               {u"14700001234", u"福建 福州 中国移动"},
+                               {u"008617700001234", u"北京 中国电信"},
+                               {u"+8657188881234", u"浙江 杭州"},
+                               {u"8657188881234", u"浙江 杭州", "86 without the plus"},
+                               {u"86057188881234", u"浙江 杭州", "and with the trunk 0"},
+                               {u"861055512345", u"北京"},
+                               {u"0105551234", u"北京"},
+                               {u"1019313800138000", u"北京 中国移动", "the IP-dial prefix 10193"},
+                               {u"10193057188881234", u"浙江 杭州"},
+                               {u"17007984337", u"江西 南昌 中国电信 虚拟运营商"},
+                               {u"04321234567", u"吉林 吉林", "the city of Jilin"},
+                               {u"08341234567", u"四川 凉山"},
+                               {u"07281234567", u"湖北 天门/仙桃/潜江"},
+                               {u"09931234567", u"新疆 石河子"},
+                               {u"19912345678", u"中国电信"},
+                               {u"16612345678", u"中国联通"},
+                               {u"19212345678", u"中国广电"},
+                               {u"+8610086", u"", "a service number, not Beijing"},
+                               {u"+8695555", u"", "not 宁夏 中卫"},
+                               {u"+864008123123", u""},
+                               {u"+86106575000001", u""},
+                               {u"+8610690000", u"", "a short SMS number, not Beijing"},
+                               {u"008610657500", u""},
+                               {u"10193", u""},
+                               {u"+869551234567", u"宁夏 中卫", "a Zhongwei fixed line"},
+                               {u"12345", u""},
+                               {u"+14155550123", u""},
+                               {u"10086", u""},
+                           });
   // Every mobile range with a carrier names at least its carrier.
   for (const auto& [key, carrier] : sources_->carriers.texts) {
     const std::u16string number = ToU16(key + std::string(11 - key.size(), '9'));
@@ -393,12 +486,50 @@ TEST_F(BuiltAreaDatabaseTest, NumbersAUserChecksFirst) {
 
 TEST_F(BuiltAreaDatabaseTest, EveryAreaCodeGetsItsPlace) {
   Install(Built("86"));
+  const PlaceNames names = Names();
   for (const AreaCode& code : sources_->codes) {
+    const auto lib = sources_->places.texts.find(code.code);
+    const MobilePlace place = names.AreaCodePlace(
+        code.code, &code.place, lib == sources_->places.texts.end() ? nullptr : &lib->second);
+    const std::u16string description = ToU16(PlaceNames::Chinese(place));
     const std::string trunkAndCode = "0" + code.code;
     const std::string longest = trunkAndCode + std::string(kLongestLocalNumber, '8');
-    EXPECT_EQ(Find(ToU16(longest)), AreaCodeDescription(code.place)) << longest;
-    EXPECT_EQ(Find(ToU16(trunkAndCode + "5551234")), AreaCodeDescription(code.place));
+    EXPECT_EQ(Find(ToU16(longest)), description) << longest;
+    EXPECT_EQ(Find(ToU16(trunkAndCode + "5551234")), description);
     EXPECT_EQ(Find(ToU16(longest + "8")), u"") << longest;
+    // A fixed line in every written form finds the same.
+    for (const char* form : {"+86", "0086", "86"}) {
+      EXPECT_EQ(Find(ToU16(form + code.code + "55512345")), description) << form << code.code;
+    }
+  }
+}
+
+// The census: for every seven-digit prefix for which a source names a
+// city, both databases name one.
+TEST_F(BuiltAreaDatabaseTest, NoCityASourceNamesIsLostInEitherLanguage) {
+  std::vector<bool> hasCity(2000000, false);
+  for (const MobilePrefix& p : sources_->mobile.prefixes) {
+    if (OldSourceNamesCity(sources_->mobile.areas.at(p.area))) hasCity[p.prefix] = true;
+  }
+  for (uint32_t prefix : PrefixesOfBothSources()) {
+    const std::string* text = sources_->places.LongestMatch(std::to_string(prefix));
+    if (text && LibSourceNamesCity(*text)) hasCity[prefix] = true;
+  }
+  const size_t withCity = static_cast<size_t>(std::count(hasCity.begin(), hasCity.end(), true));
+  EXPECT_GT(withCity, 280000u);
+  for (const auto& [name, namesCity] : {std::pair{std::u16string(u"86"), &ChineseNamesCity},
+                                        std::pair{std::u16string(u"86en"), &EnglishNamesCity}}) {
+    Install(Built(ToUtf8(name)), name);
+    size_t lost = 0;
+    for (uint32_t prefix = 1000000; prefix < 2000000; ++prefix) {
+      if (!hasCity[prefix]) continue;
+      const std::u16string text = Find(ToU16(std::to_string(prefix) + "1234"));
+      if (!namesCity(text)) {
+        ++lost;
+        ADD_FAILURE() << ToUtf8(name) << ": " << prefix << " reads " << ToUtf8(text);
+        if (lost > 10) return;
+      }
+    }
   }
 }
 
@@ -407,19 +538,20 @@ TEST_F(BuiltAreaDatabaseTest, TheEnglishDatabaseNamesPlacesInEnglish) {
   test::ExpectLookups(db_, {
                                {u"13800138000", u"Beijing China Mobile"},
                                {u"+8657188881234", u"Hangzhou, Zhejiang"},
+                               {u"17007984337", u"Nanchang, Jiangxi China Telecom MVNO"},
+                               {u"04321234567", u"Jilin, Jilin"},
+                               {u"08341234567", u"Liangshan, Sichuan"},
+                               {u"13002801234", u"Liangshan, Sichuan China Unicom"},
                                {u"+8614700001234", u"Fuzhou, Fujian China Mobile"},
                                {u"19912345678", u"China Telecom"},
                                {u"+8610086", u""},
                            });
-  // Nearly every prefix has its English place; the few 2015 places without
-  // an English name still show their carrier.
-  size_t withoutPlace = 0;
+  // Every prefix has its English place.
   for (uint32_t prefix : PrefixesOfBothSources()) {
     const std::u16string text = Find(ToU16(std::to_string(prefix) + "1234"));
     ASSERT_FALSE(text.empty()) << prefix;
-    if (text.starts_with(u"China ")) ++withoutPlace;
+    ASSERT_FALSE(text.starts_with(u"China ")) << prefix;
   }
-  EXPECT_LT(withoutPlace, 100u);
 }
 
 }  // namespace

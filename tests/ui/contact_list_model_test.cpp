@@ -65,8 +65,14 @@ class ContactListModelTest : public ::testing::Test {
     for (char16_t k : keys) model.HandleKey(k);
   }
 
+  const PinyinTable& Table() {
+    if (table_.empty()) table_ = PinyinTable::Load(phone_.files(), kFolder);
+    return table_;
+  }
+
   test::TestDevice phone_;
   ListDirectory directory_;
+  PinyinTable table_;
 };
 
 TEST_F(ContactListModelTest, ZhangSanIsFoundByFirstLettersOrFullSpelling) {
@@ -146,32 +152,52 @@ TEST_F(ContactListModelTest, KeyboardLettersMustBeTheLetterAtTheirPlace) {
   }
 }
 
-TEST_F(ContactListModelTest, SurnamesAndWordsAreSearchedAsTheyAreRead) {
-  for (const char16_t* name : {u"曾小贤", u"单田芳", u"重庆银行", u"厦门", u"张三"}) {
+TEST_F(ContactListModelTest, NamesAreFoundByEachOfTheirCommonReadings) {
+  for (const char16_t* name : {u"曾小贤", u"单田芳", u"重庆银行", u"厦门", u"张三", u"单位座机",
+                               u"区医院急诊", u"解放路菜场", u"朝阳医院", u"曾经的同事"}) {
     directory_.Add(name);
   }
   struct Case {
     bool full;
     std::u16string keys;
     std::vector<std::u16string> rows;
+    // The reading the last row was found by.
+    std::u16string letters;
   } cases[] = {
-      {true, u"9364", {u"曾小贤"}},         // ZENG
-      {true, u"2364", {}},                  // CENG, the character's everyday reading
-      {true, u"7426", {u"单田芳"}},         // SHAN
-      {true, u"3268", {}},                  // DAN T
-      {true, u"24664", {u"重庆银行"}},      // CHONG
-      {true, u"4264", {u"重庆银行"}},       // the HANG of YIN HANG
-      {true, u"942636", {u"厦门"}},         // XIA MEN
-      {false, u"999", {u"曾小贤"}},         // Z X X
-      {false, u"78", {u"单田芳"}},          // S T
-      {false, u"2", {u"重庆银行"}},         // C
-      {false, u"z", {u"张三", u"曾小贤"}},  // the shorter name first
-      {false, u"c", {u"重庆银行"}},
+      {true, u"9364", {u"曾小贤", u"曾经的同事"}, u"ZENG JING DE TONG SHI"},  // ZENG
+      {true, u"2364", {u"曾小贤", u"曾经的同事"}, u"CENG JING DE TONG SHI"},  // CENG too
+      {true, u"93649", {u"曾小贤"}, u"ZENG XIAO XIAN"},
+      {true, u"23649", {u"曾小贤"}, u"CENG XIAO XIAN"},
+      {true, u"236454", {u"曾经的同事"}, u"CENG JING DE TONG SHI"},
+      {true, u"74268", {u"单田芳"}, u"SHAN TIAN FANG"},
+      {true, u"32684", {u"单田芳"}, u"DAN TIAN FANG"},
+      {true, u"32693", {u"单位座机"}, u"DAN WEI ZUO JI"},
+      {true, u"74269", {u"单位座机"}, u"SHAN WEI ZUO JI"},
+      {true, u"7894", {u"区医院急诊"}, u"QU YI YUAN JI ZHEN"},
+      {true, u"6894", {u"区医院急诊"}, u"OU YI YUAN JI ZHEN"},
+      {true, u"543326", {u"解放路菜场"}, u"JIE FANG LU CAI CHANG"},
+      {true, u"242692", {u"朝阳医院"}, u"CHAO YANG YI YUAN"},
+      {true, u"942692", {u"朝阳医院"}, u"ZHAO YANG YI YUAN"},
+      {true, u"24664", {u"重庆银行"}, u"CHONG QING YIN HANG"},
+      {true, u"4264", {u"重庆银行"}, u"CHONG QING YIN HANG"},  // the HANG of YIN HANG
+      {true, u"942636", {u"厦门"}, u"XIA MEN"},
+      // By first letters, typed as letters on a keyboard.
+      {false, u"zxx", {u"曾小贤"}, u"ZENG XIAO XIAN"},
+      {false, u"cxx", {u"曾小贤"}, u"CENG XIAO XIAN"},
+      {false, u"stf", {u"单田芳"}, u"SHAN TIAN FANG"},
+      {false, u"dtf", {u"单田芳"}, u"DAN TIAN FANG"},
   };
   for (const Case& c : cases) {
     auto model = Model(c.full);
     Type(*model, c.keys);
-    EXPECT_EQ(Rows(*model), c.rows) << (c.full ? "full " : "first ") << ToUtf8(c.keys);
+    const std::string what = (c.full ? "full " : "first ") + ToUtf8(c.keys);
+    EXPECT_EQ(Rows(*model), c.rows) << what;
+    if (model->rows().empty()) continue;
+    EXPECT_EQ(model->rows().back()->matchedKeys().letters, c.letters) << what;
+    // A name is shown by its likely reading whichever found it.
+    for (const auto* row : model->rows()) {
+      EXPECT_EQ(row->keys.letters, SpellingLetters(row->name, Table())) << what;
+    }
   }
 }
 

@@ -17,7 +17,6 @@
 #include "ui/description_page.h"
 #include "ui/options_dialog.h"
 #include "ui/password_dialogs.h"
-#include "ui/password_field.h"
 #include "ui/unavailable_dialog.h"
 
 namespace orvane {
@@ -265,24 +264,25 @@ TEST_P(SettingsScreensTest, APasswordSetOnTheKeypadIsAskedForAndAWrongOneRefused
 
 TEST_P(SettingsScreensTest, TheKeypadTakesNineteenDigitsAndStaysOnTheScreen) {
   SetPasswordDialog set(platform_, settings_);
-  test::Script(phone_.manager(),
-               {[&] { EXPECT_EQ(device::PressControl(Surface(set), 1171), ""); },
-                [&] {
-                  QWidget* s = Surface(set);
-                  for (int i = 0; i < 20; ++i) EXPECT_EQ(device::PressControl(s, 1009), "");
-                  EXPECT_EQ(State(set, 1170).text.size(), 19u);
-                  EXPECT_EQ(device::PressControl(s, 1010), "");  // Del
-                  EXPECT_EQ(device::PressControl(s, 1003), "");
-                  QLineEdit* edit = qobject_cast<QLineEdit*>(device::FindControl(s, 1170));
-                  ASSERT_NE(edit, nullptr);
-                  EXPECT_EQ(edit->text(), QString(18, '9') + "3");
-                  // Fully on the surface, above or below its field.
-                  auto* keypad = edit->parentWidget()->findChild<PasswordKeypad*>();
-                  if (!keypad) keypad = s->findChild<PasswordKeypad*>();
-                  ASSERT_NE(keypad, nullptr);
-                  EXPECT_TRUE(s->rect().contains(keypad->geometry()));
-                  phone_.Press(wm::kVkSoft2);
-                }});
+  test::Script(phone_.manager(), {[&] { EXPECT_EQ(device::PressControl(Surface(set), 1171), ""); },
+                                  [&] {
+                                    QWidget* s = Surface(set);
+                                    for (int i = 0; i < 20; ++i)
+                                      EXPECT_EQ(device::PressControl(s, 1009), "");
+                                    EXPECT_EQ(State(set, 1170).text.size(), 19u);
+                                    EXPECT_EQ(device::PressControl(s, 1010), "");  // Del
+                                    EXPECT_EQ(device::PressControl(s, 1003), "");
+                                    QLineEdit* edit =
+                                        qobject_cast<QLineEdit*>(device::FindControl(s, 1170));
+                                    ASSERT_NE(edit, nullptr);
+                                    EXPECT_EQ(edit->text(), QString(18, '9') + "3");
+                                    // Fully on the surface, above or below its field.
+                                    QWidget* key = device::FindControl(s, 1009);
+                                    ASSERT_NE(key, nullptr);
+                                    QWidget* keypad = key->parentWidget();
+                                    EXPECT_TRUE(s->rect().contains(keypad->geometry()));
+                                    phone_.Press(wm::kVkSoft2);
+                                  }});
   EXPECT_EQ(set.Run(kNoWindow), 0);
 }
 

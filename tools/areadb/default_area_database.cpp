@@ -69,17 +69,6 @@ std::u16string RecordDescription(const MobileRecord& record) {
   return ToU16(text);
 }
 
-std::u16string AreaCodeDescription(std::string_view place) {
-  for (std::string_view level : {"省", "自治区"}) {
-    const size_t at = place.find(level);
-    if (at != std::string_view::npos && at + level.size() < place.size()) {
-      const size_t cut = at + level.size();
-      return ToU16(std::string(place.substr(0, cut)) + " " + std::string(place.substr(cut)));
-    }
-  }
-  return ToU16(place);
-}
-
 int AreaCodeMaxLength(std::string_view code) {
   return 1 + static_cast<int>(code.size()) + kLongestLocalNumber;
 }

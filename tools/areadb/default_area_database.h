@@ -26,8 +26,6 @@ struct AreaDatabaseFiles {
 // The description a record gives: its names joined by spaces, empty ones
 // left out.
 std::u16string RecordDescription(const MobileRecord& record);
-// The description of a Chinese area code: "浙江省杭州市" reads "浙江省 杭州市".
-std::u16string AreaCodeDescription(std::string_view place);
 // The longest number behind an area code (without its trunk 0).
 int AreaCodeMaxLength(std::string_view code);
 
