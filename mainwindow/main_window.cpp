@@ -128,9 +128,10 @@ bool MainWindow::OnCreate() {
   OpenLines();
 
   rules_ = std::make_unique<RuleStore>(*platform_.files);
-  if (rules_->LoadRules(settings_->CurrentProfile) == 1) {
-    settings_->CurrentProfile = MainDataFile(settings_->programFolder());
-  }
+  // A profile that cannot be read gives way to the main data file, which is
+  // read (not left reset, so that saving does not wipe it) and saved to.
+  settings_->CurrentProfile =
+      LoadRulesInForce(*rules_, settings_->programFolder(), settings_->CurrentProfile).path;
   if (!rules_->loadProblem().empty()) LogDebug("orvane.app", "rules: " + rules_->loadProblem());
   rules_->SetBlacklistLogRemoval((settings_->DeleteCallLog & kDeleteBlacklistedCalls) != 0);
   profiles_ =
@@ -183,7 +184,10 @@ bool MainWindow::OnCreate() {
                              stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
   OnSettingsChanged();
-  startupWorker_ = std::thread([this] { RunStartupWorker(); });
+  startupWorker_ =
+      std::thread([this, database = settings_->Database, ringFolder = settings_->RandomRing] {
+        RunStartupWorker(database, ringFolder);
+      });
 
   if ((settings_->DeleteCallLog & kTakeOverCallLog) && !OpenCallHistory(true)) {
     windows.SetTimer(window_, kCallLogTimer, 10000);
@@ -239,22 +243,27 @@ bool MainWindow::Stopping() {
   return !loadStop_ || platform_.events->WaitFor(*loadStop_, kStopPollMs) == 0;
 }
 
-void MainWindow::ScanRingSounds() {
+void MainWindow::ScanRingSounds(const std::u16string& ringFolder) {
   std::vector<std::u16string> files;
-  const std::u16string folder =
-      settings_->RandomRing.empty() ? u"\\Windows\\" : settings_->RandomRing;
+  const std::u16string folder = ringFolder.empty() ? u"\\Windows\\" : ringFolder;
   SoundFileScan(*platform_.files, folder, kRingSoundExtensions, &files, false);
   ringSounds_.Replace(std::move(files));
 }
 
-void MainWindow::RunStartupWorker() {
+void MainWindow::LoadAreas(const std::u16string& database) {
   areas_.ClearAreas();
   areas_.ResetAreas();
-  if (!areas_.LoadAreaFile(settings_->Database, false)) {
-    LogDebug("orvane.app", "the area database cannot be loaded: " + ToUtf8(settings_->Database));
+  if (!areas_.LoadAreaFile(database, false)) {
+    LogDebug("orvane.app", "the area database cannot be loaded: " + ToUtf8(database));
   }
   areas_.LoadAreaFile(settings_->programFolder() + u"user.dat", true);
-  if (!Stopping()) ScanRingSounds();
+}
+
+void MainWindow::RunStartupWorker(const std::u16string& database,
+                                  const std::u16string& ringFolder) {
+  LoadAreas(database);
+  if (!Stopping()) ScanRingSounds(ringFolder);
+  startupLoaded_.count_down();
   if (Stopping() || !autoUpdate_ || !updateStop_) {
     startupDone_ = true;
     return;

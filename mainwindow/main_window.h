@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -165,12 +166,16 @@ class MainWindow : public LineMonitorHost,
 
   void OpenLines();
   void CloseLines();
-  void RunStartupWorker();
+  // The area database and the ring folder are copies: the settings belong
+  // to the UI thread.
+  void RunStartupWorker(const std::u16string& database, const std::u16string& ringFolder);
   // numberSpeech: whether the rules speak numbers (the voice is loaded);
   // storedUnavailableMode: HangupMode at start.
   void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
-  void ScanRingSounds();
+  void ScanRingSounds(const std::u16string& ringFolder);
+  // The chosen area database and the user's own areas, loaded afresh.
+  void LoadAreas(const std::u16string& database);
 
   // Menus, tray and title (main_window_menus.cpp).
   void BuildMenus();
@@ -242,6 +247,9 @@ class MainWindow : public LineMonitorHost,
   std::thread startupWorker_;
   std::atomic<bool> contactsLoaded_{false};
   std::atomic<bool> startupDone_{false};
+  // Counted down once the start-up worker has loaded the areas and ring
+  // sounds; the worker itself goes on with the update check cycle.
+  std::latch startupLoaded_{1};
   std::unique_ptr<UpdateLauncher> updates_;
   std::atomic<bool> autoUpdate_{false};  // AutoUpdate, for the start-up worker
   std::atomic<bool> newVersionNotice_{false};

@@ -145,6 +145,9 @@ void MainWindow::OnTabSelect(uint32_t code) {
 }
 
 void MainWindow::RunOptions() {
+  // The start-up loading reads the areas and ring folder the options change;
+  // the worker then runs the update check cycle, which is not waited for.
+  if (startupWorker_.joinable()) startupLoaded_.wait();
   const std::u16string database = settings_->Database;
   const std::u16string randomRing = settings_->RandomRing;
   const std::u16string iconList = settings_->IconList;
@@ -154,21 +157,9 @@ void MainWindow::RunOptions() {
   if (dialog.Run(window_) != 1) return;
   OnSettingsChanged();
 
-  if (settings_->Database != database) {
-    areas_.ClearAreas();
-    areas_.ResetAreas();
-    if (!areas_.LoadAreaFile(settings_->Database, false)) {
-      LogDebug("orvane.app", "the area database cannot be loaded: " + ToUtf8(settings_->Database));
-    }
-    areas_.LoadAreaFile(settings_->programFolder() + u"user.dat", true);
-  }
+  if (settings_->Database != database) LoadAreas(settings_->Database);
   settings_->Save();
-  if (settings_->RandomRing != randomRing) {
-    // The load worker scans too; it is stopped first.
-    if (loadStop_) loadStop_->Set();
-    if (loadWorker_.joinable()) loadWorker_.join();
-    ScanRingSounds();
-  }
+  if (settings_->RandomRing != randomRing) ScanRingSounds(settings_->RandomRing);
   if (settings_->IconList != iconList) LoadTabIcons();
   if ((settings_->TrayIcon != 0) != (trayIcon != 0)) {
     if (settings_->TrayIcon) {

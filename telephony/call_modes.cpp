@@ -16,7 +16,10 @@ CallModes::CallModes(const Platform& platform, std::function<void()> changed,
       changed_(std::move(changed)),
       reply_(std::move(replyEvent)),
       waits_(waits) {
-  if (platform_.events) stop_ = platform_.events->CreateEvent({}, true, false);
+  if (platform_.events) {
+    stop_ = platform_.events->CreateEvent({}, true, false);
+    abort_ = platform_.events->CreateEvent({}, true, false);
+  }
 }
 
 CallModes::~CallModes() {
@@ -29,27 +32,26 @@ void CallModes::Stop() {
 }
 
 void CallModes::SetCallMode(CallMode mode) {
+  if ((mode == CallMode::Flight || mode == CallMode::SuperFlight) && mode_ == mode) return;
+  // A sequence still running would go on to switch the radio off.
+  const bool sequenceEnded = superFlightRunning_;
+  EndSuperFlight();
   switch (mode) {
     case CallMode::Normal:
     case CallMode::RejectAll:
     case CallMode::AllSilent:
-      LeaveRadioOff();
+      LeaveRadioOff(sequenceEnded);
       mode_ = mode;
       if (changed_) changed_();
       return;
     case CallMode::Flight:
-      if (mode_ == CallMode::Flight) return;
       mode_ = mode;
       if (changed_) changed_();
       if (session_) session_->SetEquipmentState(line_, EquipmentState::Minimum);
       return;
     case CallMode::SuperFlight:
-      if (mode_ == CallMode::SuperFlight) return;
       mode_ = mode;
       if (changed_) changed_();
-      // A sequence still running ends with the radio off as this one would.
-      if (superFlightRunning_) return;
-      if (superFlight_.joinable()) superFlight_.join();
       superFlightRunning_ = true;
       superFlight_ = std::thread([this] {
         RunSuperFlight();
@@ -59,24 +61,39 @@ void CallModes::SetCallMode(CallMode mode) {
   }
 }
 
+void CallModes::EndSuperFlight() {
+  if (!superFlight_.joinable()) return;
+  if (abort_) abort_->Set();
+  superFlight_.join();
+  if (abort_) abort_->Reset();
+}
+
 void CallModes::Pause(int32_t ms) {
-  if (stop_ && platform_.events) platform_.events->WaitFor(*stop_, ms);
+  if (!stop_ || !abort_ || !platform_.events) return;
+  Event* ends[] = {stop_.get(), abort_.get()};
+  platform_.events->WaitForAny(ends, ms);
 }
 
 bool CallModes::RequestAndWait(const std::function<int32_t()>& request, int32_t timeoutMs) {
   if (!session_ || !reply_ || !platform_.events) return false;
   if (stop_ && platform_.events->WaitFor(*stop_, 0) == 0) return false;
+  if (abort_ && platform_.events->WaitFor(*abort_, 0) == 0) return false;
   reply_->Reset();
   if (request() < 0) LogDebug(kModesLog, "the phone refused a radio request");
-  Event* waits[] = {stop_.get(), reply_.get()};
-  return platform_.events->WaitForAny(waits, timeoutMs) == 1;
+  Event* waits[] = {stop_.get(), abort_.get(), reply_.get()};
+  return platform_.events->WaitForAny(waits, timeoutMs) == 2;
 }
 
-void CallModes::LeaveRadioOff() {
+void CallModes::LeaveRadioOff(bool sequenceEnded) {
   const CallMode mode = mode_;
   if ((mode != CallMode::Flight && mode != CallMode::SuperFlight) || !session_) return;
   EquipmentState state = EquipmentState::Unknown;
-  if (session_->GetEquipmentState(line_, &state) >= 0 && state == EquipmentState::Full) return;
+  if (session_->GetEquipmentState(line_, &state) >= 0 && state == EquipmentState::Full) {
+    // A sequence ended halfway may have left the phone registered by hand
+    // on the network that does not exist.
+    if (sequenceEnded) session_->Register(line_, RegisterMode::Automatic, {}, OperatorFormat::None);
+    return;
+  }
   if (RequestAndWait([&] { return session_->SetEquipmentState(line_, EquipmentState::Full); },
                      waits_.fullPower)) {
     Pause(waits_.afterFullPower);

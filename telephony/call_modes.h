@@ -54,7 +54,9 @@ class CallModes {
   bool superFlightRunning() const { return superFlightRunning_; }
 
  private:
-  void LeaveRadioOff();
+  // Ends a running super-flight sequence and waits for it.
+  void EndSuperFlight();
+  void LeaveRadioOff(bool sequenceEnded);
   void RunSuperFlight();
   // Resets the reply event, makes the request, waits; true when a reply came.
   bool RequestAndWait(const std::function<int32_t()>& request, int32_t timeoutMs);
@@ -64,6 +66,8 @@ class CallModes {
   std::function<void()> changed_;
   std::shared_ptr<Event> reply_;
   std::shared_ptr<Event> stop_;
+  // Set to end a sequence that a new mode replaces.
+  std::shared_ptr<Event> abort_;
   RadioWaits waits_;
   TelephonySession* session_ = nullptr;
   LineHandle line_ = 0;

@@ -58,6 +58,33 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 };
 
+// A profile in force that was deleted: the main data file is read and is
+// where the rules are saved; the deleted profile is not made again.
+TEST_F(MainWindowTest, AMissingProfileGivesWayToTheMainDataFileWhichIsKept) {
+  const std::u16string folder = test::kProgramFolder;
+  test::WriteUtf16File(
+      *platform_.files, folder + u"ringlyn.ini",
+      {"I0", "D", "E", "F", "E", "B", "H1BlackList", "N|021555", "A0", "E", "End"});
+  {
+    AppSettings settings(platform_);
+    settings.CurrentProfile = folder + u"profiles\\Gone.ini";
+    settings.Save();
+  }
+  {
+    MainWindow& main = Start();
+    EXPECT_EQ(main.settings().CurrentProfile, folder + u"ringlyn.ini");
+    ASSERT_NE(main.rules(), nullptr);
+    EXPECT_EQ(main.rules()->blacklist().numbers.size(), 1u);  // read, not reset
+    window_.reset();                                          // the program ends and saves
+  }
+  EXPECT_FALSE(platform_.files->FileExists(folder + u"profiles\\Gone.ini"));
+  RuleStore saved(*platform_.files);
+  ASSERT_EQ(saved.LoadRules(folder + u"ringlyn.ini"), 0);
+  EXPECT_EQ(saved.blacklist().numbers.size(), 1u);
+  EXPECT_EQ(ReadString(*platform_.registry, Hive::CurrentUser, kSettingsKey, u"CurrentProfile"),
+            folder + u"ringlyn.ini");
+}
+
 TEST_F(MainWindowTest, ComesUpOnThePhoneWithItsMenuBarAndLoadsInTheBackground) {
   MainWindow& main = Start();
   WindowSystem& windows = *platform_.windows;

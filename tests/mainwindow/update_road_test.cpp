@@ -5,9 +5,11 @@
 // script that, for a check, stages something and then notes how it was started.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
+#include "device/screen/control_inspector.h"
 #include "mainwindow/main_content.h"
 #include "resources/string_table.h"
 #include "tests/mainwindow/call_road_fixture.h"
@@ -106,6 +108,34 @@ TEST_F(UpdateRoadTest, WithAutoUpdateOffNothingWaitsForASyncEnd) {
   Setting(u"AutoUpdate", 0);
   Start(Options());  // its start-up steps done
   EXPECT_FALSE(Registered());
+  EXPECT_FALSE(platform_.files->FileExists(Path(kUpdateProgramFile)));
+}
+
+// The start-up worker goes on with the check cycle once it has loaded; the
+// options screen waits for the loading alone, and what it changes reaches
+// the cycle.
+TEST_F(UpdateRoadTest, TheOptionsOpenWhileTheCheckCycleWaitsAndCanSwitchItOff) {
+  Setting(u"AutoUpdate", 1);
+  Start(Options());
+  ASSERT_TRUE(Registered());
+  bool answered = false;
+  QTimer answer;  // on the UI thread, inside the options screen's loop
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    const WindowHandle screen = manager().Foreground();
+    QWidget* surface = screen == main().window() ? nullptr : manager().Widget(screen);
+    if (answered || !surface || !device::CheckControl(surface, 1008, false).empty()) return;
+    answered = true;
+    Press(wm::kVkSoft1);  // OK
+  });
+  answer.start(10);
+  Command(kCmdSettings);  // returns when the options screen closes
+  answer.stop();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(main().settings().AutoUpdate, 0u);
+  // The next synchronisation end finds the update switched off.
+  device().device().notifications().SignalEvent(SystemEvent::SyncEnd);
+  EXPECT_TRUE(test::WaitUntil([&] { return !Registered(); }));
+  EXPECT_EQ(Ran(), "");
   EXPECT_FALSE(platform_.files->FileExists(Path(kUpdateProgramFile)));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ class RadioLine : public TelephonySession {
  public:
   explicit RadioLine(std::shared_ptr<Event> reply) : reply_(std::move(reply)) {}
 
-  EquipmentState equipment = EquipmentState::Full;
+  std::atomic<EquipmentState> equipment{EquipmentState::Full};
   bool equipmentReadable = true;
   bool answersPower = true;
   bool answersRegistration = true;
@@ -55,7 +56,10 @@ class RadioLine : public TelephonySession {
   }
   int32_t SetEquipmentState(LineHandle, EquipmentState state) override {
     Note(state == EquipmentState::Full ? "power full" : "power minimum");
-    if (answersPower) reply_->Set();
+    if (answersPower) {
+      equipment = state;
+      reply_->Set();
+    }
     return 1;
   }
   int32_t Register(LineHandle, RegisterMode mode, std::u16string_view oper,
@@ -167,6 +171,7 @@ TEST_F(CallModesTest, TransitionsBetweenModesAskTheRadioOnlyForWhatChanges) {
     std::initializer_list<CallMode> modes;
     EquipmentState radio;  // as the phone reports it when asked
     std::vector<std::string> requests;
+    bool answersPower = true;  // a power request that is answered changes the radio
   } cases[] = {
       {"flight twice",
        {CallMode::Flight, CallMode::Flight},
@@ -179,7 +184,8 @@ TEST_F(CallModesTest, TransitionsBetweenModesAskTheRadioOnlyForWhatChanges) {
       {"normal with the radio on already",
        {CallMode::Flight, CallMode::RejectAll},
        EquipmentState::Full,
-       {"power minimum", "get"}},
+       {"power minimum", "get"},
+       false},
       {"modes of the calls only",
        {CallMode::RejectAll, CallMode::AllSilent, CallMode::Normal},
        EquipmentState::Full,
@@ -202,6 +208,7 @@ TEST_F(CallModesTest, TransitionsBetweenModesAskTheRadioOnlyForWhatChanges) {
     SCOPED_TRACE(c.name);
     RadioLine line(reply_);
     line.equipment = c.radio;
+    line.answersPower = c.answersPower;
     int changes = 0;
     CallModes modes(platform_, [&] { ++changes; }, reply_, {200, 1, 200, 1, 50, 50});
     modes.SetLine(&line, 1);
@@ -228,6 +235,29 @@ TEST_F(CallModesTest, StopEndsAWaitingSequence) {
   modes.Stop();
   EXPECT_FALSE(modes.superFlightRunning());
   EXPECT_EQ(line_.Requests().size(), 2u);
+}
+
+// Normal chosen while the sequence waits for the manual registration: the
+// sequence ends at once and never switches the radio off; the phone is at
+// full power and selects its network automatically again.
+TEST_F(CallModesTest, NormalDuringTheSuperFlightSequenceEndsItWithTheRadioOn) {
+  line_.answersRegistration = false;
+  CallModes modes(platform_, {}, reply_);  // the real time limits: minutes
+  modes.SetLine(&line_, 1);
+  modes.SetCallMode(CallMode::SuperFlight);
+  ASSERT_TRUE(test::WaitUntil([&] { return line_.Requests().size() == 2; }));
+  EXPECT_EQ(line_.Requests().back(), "register 86");
+  modes.SetCallMode(CallMode::Normal);
+  EXPECT_FALSE(modes.superFlightRunning());
+  EXPECT_EQ(modes.mode(), CallMode::Normal);
+  EXPECT_EQ(line_.Requests(),
+            (std::vector<std::string>{"get", "register 86", "get", "register automatic"}));
+  EXPECT_EQ(line_.equipment, EquipmentState::Full);
+  // Flight and back to Normal again: the radio comes back as usual.
+  modes.SetCallMode(CallMode::Flight);
+  modes.SetCallMode(CallMode::Normal);
+  EXPECT_EQ(line_.equipment, EquipmentState::Full);
+  EXPECT_EQ(line_.Requests().back(), "register automatic");
 }
 
 TEST_F(CallModesTest, EveryStartIsNormalAndWithoutALineNothingIsAsked) {

@@ -194,6 +194,11 @@ struct HostileCase {
   int32_t timeoutMs = 2000;
 };
 
+// Test names and failures show the case by its description.
+void PrintTo(const HostileCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class HostileServerTest : public UpdateCheckTest,
                           public ::testing::WithParamInterface<HostileCase> {};
 
