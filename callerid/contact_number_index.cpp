@@ -12,6 +12,27 @@ std::optional<int32_t> KeyOf(std::u16string_view number) {
   return CleanedNumberKey(number, 8);  // nullopt: nothing a caller ID could match
 }
 
+// A cleaned number without its country code, so that "+8613912345678" and
+// "13912345678" agree whole.
+std::u16string Domestic(std::u16string cleaned) {
+  if (auto domestic = DomesticForm(cleaned)) return std::move(*domestic);
+  return cleaned;
+}
+
+// How many of the caller's last characters the contact's nearest number has.
+size_t CommonEnding(const Contact& contact, std::u16string_view caller) {
+  size_t best = 0;
+  for (const ContactNumber& n : contact.numbers) {
+    std::u16string cleaned = n.number;
+    if (CleanNumber(&cleaned) <= 0) continue;
+    cleaned = Domestic(std::move(cleaned));
+    const auto [c, k] =
+        std::mismatch(caller.rbegin(), caller.rend(), cleaned.rbegin(), cleaned.rend());
+    best = std::max(best, static_cast<size_t>(c - caller.rbegin()));
+  }
+  return best;
+}
+
 }  // namespace
 
 void ContactNumberIndex::Add(Contact& contact) {
@@ -49,7 +70,9 @@ Contact* ContactNumberIndex::Find(std::u16string_view cleaned, int length) const
   if (length <= 0) return nullptr;  // no caller ID is nobody's number
   for (int n : ContactLookupCounts(length)) {
     const auto it = numbers_.find(ContactNumberKey(cleaned.data(), length, n));
-    if (it != numbers_.end() && !it->second.empty()) return it->second.front();
+    if (it != numbers_.end() && !it->second.empty()) {
+      return it->second.Best(cleaned.substr(0, static_cast<size_t>(length)));
+    }
   }
   return nullptr;
 }
@@ -69,6 +92,20 @@ void ContactNumberIndex::Holders::Add(Contact* contact) {
     others_.insert(std::upper_bound(others_.begin(), others_.end(), contact->loadOrder, later),
                    contact);
   }
+}
+
+Contact* ContactNumberIndex::Holders::Best(std::u16string_view caller) const {
+  if (others_.empty()) return first_;  // nearly always: no other to weigh
+  const std::u16string domestic = Domestic(std::u16string(caller));
+  Contact* best = first_;
+  size_t bestEnding = CommonEnding(*first_, domestic);
+  for (Contact* other : others_) {
+    if (const size_t ending = CommonEnding(*other, domestic); ending > bestEnding) {
+      best = other;
+      bestEnding = ending;
+    }
+  }
+  return best;
 }
 
 void ContactNumberIndex::Holders::Remove(const Contact* contact) {

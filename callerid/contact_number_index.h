@@ -1,8 +1,9 @@
 // Every number of the cached contacts by its contact key (the last eight
 // characters of the cleaned number), so that a caller is found in one to
-// three lookups. Of the contacts holding one key, the one that entered the
-// cache first (Contact::loadOrder) answers, however often either is indexed
-// again.
+// three lookups. Of the contacts holding one key (numbers that end alike),
+// the one whose number agrees with more of the caller's answers (the whole
+// number first); among equals, the one that entered the cache first
+// (Contact::loadOrder), however often either is indexed again.
 #pragma once
 
 #include <string_view>
@@ -34,6 +35,8 @@ class ContactNumberIndex {
    public:
     bool empty() const { return first_ == nullptr; }
     Contact* front() const { return first_; }
+    // The holder whose number ends with the most of the caller's number.
+    Contact* Best(std::u16string_view caller) const;
     // Adds the contact at its place in load order, unless it is there.
     void Add(Contact* contact);
     void Remove(const Contact* contact);

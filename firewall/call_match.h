@@ -56,7 +56,10 @@ struct CallMatch {
 };
 
 // "blacklist \"Name\"", "number rule 2 \"Name\"", "Unknown rule", ... in
-// English, for listings and the history's reason.
+// English, for logs and the command-line listings.
 std::string DescribeDecidingRule(const DecidingRule& rule);
+// The same in the user's language (the string table), for the history's
+// reason that the user reads.
+std::u16string DecidingRuleText(const DecidingRule& rule);
 
 }  // namespace orvane

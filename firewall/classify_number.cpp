@@ -125,4 +125,22 @@ std::string DescribeDecidingRule(const DecidingRule& rule) {
   return "none";
 }
 
+std::u16string DecidingRuleText(const DecidingRule& rule) {
+  switch (rule.kind) {
+    case RuleKind::None:
+      return std::u16string(LoadString(kStrNoRule));
+    case RuleKind::NumberRule:
+      return Format(LoadString(kStrNumberRuleReason), rule.index + 1, rule.name);
+    case RuleKind::UnknownRule:
+      return std::u16string(LoadString(kStrUnknownRuleReason));
+    case RuleKind::ContactRule:
+      return std::u16string(LoadString(kStrContactRuleReason));
+    case RuleKind::Blacklist:
+      return Format(LoadString(kStrBlacklistReason), rule.name);
+    case RuleKind::GroupRule:
+      return Format(LoadString(kStrGroupRuleReason), rule.name);
+  }
+  return std::u16string(LoadString(kStrNoRule));
+}
+
 }  // namespace orvane

@@ -66,6 +66,13 @@ inline constexpr uint32_t kStrUnknownCaller = 40012;
 inline constexpr uint32_t kStrUnknownRule = 40383;
 inline constexpr uint32_t kStrContactRule = 40384;
 inline constexpr uint32_t kStrBlacklist = 40398;
+// Why the program acted on a call, as the history shows it.
+inline constexpr uint32_t kStrNoRule = 42290;
+inline constexpr uint32_t kStrNumberRuleReason = 42291;  // %d position, %s name
+inline constexpr uint32_t kStrUnknownRuleReason = 42292;
+inline constexpr uint32_t kStrContactRuleReason = 42293;
+inline constexpr uint32_t kStrBlacklistReason = 42294;  // %s name
+inline constexpr uint32_t kStrGroupRuleReason = 42295;  // %s name
 
 class RuleStore : public ContactLinker {
  public:

@@ -31,6 +31,13 @@ bool GroupRule::AddMember(int32_t id, std::u16string_view name) {
 std::u16string GroupRule::ListedForm(std::u16string_view number) {
   std::u16string cleaned = FieldText(number);
   CleanNumber(&cleaned);
+  // A listed number blocks the callers whose numbers end with it: one given
+  // with the country code is listed by its national digits (without the
+  // trunk 0), which end every written form of it.
+  if (std::optional<std::u16string> domestic = DomesticForm(cleaned)) {
+    cleaned = std::move(*domestic);
+    if (cleaned.size() > 1 && cleaned.front() == u'0') cleaned.erase(0, 1);
+  }
   return cleaned;
 }
 

@@ -78,8 +78,9 @@ struct GroupRule : Rule {
   bool AddMember(int32_t id, std::u16string_view name);
   // Appends a number in its listed form; its name is cut like a member's.
   void AddNumber(std::u16string_view name, std::u16string_view number);
-  // A number as the list keeps it: cut like a name, then cleaned; empty
-  // when nothing of it is left.
+  // A number as the list keeps it: cut like a name, then cleaned, and one
+  // with the country code by its national digits; empty when nothing of it
+  // is left.
   static std::u16string ListedForm(std::u16string_view number);
   bool RemoveMember(size_t index);
   bool RemoveNumber(size_t index);

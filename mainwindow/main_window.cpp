@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "display/builtin_pictures.h"
 #include "display/skin_list.h"
+#include "firewall/ring_settings.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "resources/string_table.h"
@@ -127,6 +128,9 @@ bool MainWindow::OnCreate() {
   lineMonitor_->SetReplyEvent(lineReply_);
   OpenLines();
 
+  // Ring settings a call changed before the program ended without putting
+  // them back (a crash, a kill) are put back now.
+  RestoreRingSettings();
   rules_ = std::make_unique<RuleStore>(*platform_.files);
   // A profile that cannot be read gives way to the main data file, which is
   // read (not left reset, so that saving does not wipe it) and saved to.
@@ -151,7 +155,7 @@ bool MainWindow::OnCreate() {
   if (!sms_->Start()) LogDebug("orvane.app", "no SMS service: replies are not sent");
 
   callLog_ = std::make_unique<CallLogAccess>(platform_, settings_->programFolder());
-  callLogWatch_ = CallLogAccess::OpenPhoneLogWatch(platform_, this, kCallLogNotificationParameter);
+  WatchPhoneLog(false);
 
   CallActionsContext context;
   context.platform = platform_;
@@ -307,8 +311,15 @@ void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode
 
 // --- Shutdown
 
+void MainWindow::RestoreRingSettings() {
+  if (platform_.registry && platform_.files)
+    RestoreAfterCall(*platform_.registry, *platform_.files);
+}
+
 void MainWindow::OnDestroy() {
   player_.Unload();
+  // A call's ring settings are not left changed for the next caller.
+  RestoreRingSettings();
   DestroyMenus();
   if (settings_->HangupMode != 0 && radio_) radio_->RemoveBusyForwarding();
   callWindow_->HideCall();
@@ -410,6 +421,8 @@ void MainWindow::OnTimer(uint32_t id) {
     case kPostCallTimer:
       windows.KillTimer(window_, kPostCallTimer);
       lineMonitor_->RunPostCallStep();
+      // The phone makes its call log at its first call.
+      WatchPhoneLog(true);
       content_->Refresh();
       break;
     default:
@@ -585,6 +598,18 @@ void MainWindow::OnRing() {
 void MainWindow::OnDisconnect(bool) {
   if (!tracking_.linesOpen) tracking_.handled = false;
   tracking_.radioRinging = false;
+}
+
+void MainWindow::WatchPhoneLog(bool checkExisting) {
+  if (callLogWatch_) return;
+  callLogWatch_ = CallLogAccess::OpenPhoneLogWatch(platform_, this, kCallLogNotificationParameter);
+  if (!callLogWatch_ || !checkExisting || !callLog_) return;
+  // Records written before the watch began are checked as new ones are.
+  std::vector<CallEntry> entries;
+  callLog_->ReadAllEntries(kPhoneCallLog, &entries);
+  for (const CallEntry& entry : entries) {
+    Post(CallRoadRequest::CheckCallLogRecord, static_cast<int64_t>(entry.id));
+  }
 }
 
 void MainWindow::OnDatabaseNotification(const DatabaseNotification& notification) {

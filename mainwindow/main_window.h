@@ -165,6 +165,9 @@ class MainWindow : public LineMonitorHost,
   void Post(CallRoadRequest request, int64_t lParam = 0);
 
   void OpenLines();
+  // Puts back the ring settings the last call changed (their backups in the
+  // registry), when there are any.
+  void RestoreRingSettings();
   void CloseLines();
   // The area database and the ring folder are copies: the settings belong
   // to the UI thread.
@@ -174,6 +177,9 @@ class MainWindow : public LineMonitorHost,
   void RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode);
   bool Stopping();
   void ScanRingSounds(const std::u16string& ringFolder);
+  // Watches the phone's call log when it is there; checkExisting: it appeared
+  // since the start, and the records already in it are checked too.
+  void WatchPhoneLog(bool checkExisting);
   // The chosen area database and the user's own areas, loaded afresh.
   void LoadAreas(const std::u16string& database);
 

@@ -98,7 +98,7 @@ ProfileResult CheckProfileName(std::u16string_view programFolder, std::u16string
   }
   for (char16_t c : name) {
     if (c < 0x20 || c == 0x7F ||
-        std::u16string_view(u":*?\"<>|").find(c) != std::u16string_view::npos) {
+        std::u16string_view(u"*?\"<>|").find(c) != std::u16string_view::npos) {
       return ProfileResult::InvalidName;
     }
   }

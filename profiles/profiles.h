@@ -75,7 +75,8 @@ const char* ProfileResultText(ProfileResult result);
 
 // A profile name goes verbatim into a file name: refuse one that would
 // reach outside the profiles folder or that the phone's file system cannot
-// hold (\ / : * ? " < > | and control characters).
+// hold (\ / * ? " < > | and control characters). The phone takes ":" in a
+// file name, and a schedule may name a profile with one.
 ProfileResult CheckProfileName(std::u16string_view programFolder, std::u16string_view name);
 
 // What profile switching needs of the program's settings.

@@ -196,6 +196,12 @@ constexpr StringEntry kStrings[] = {
     {42202, u"Звонки", u"Calls"},
     {42203, u"Расписание", u"Schedule"},
     {42204, u"Описание", u"Description"},
+    {42290, u"нет правила", u"no rule"},
+    {42291, u"правило номеров %d «%s»", u"number rule %d \"%s\""},
+    {42292, u"правило «Неизвестные»", u"Unknown rule"},
+    {42293, u"правило «Контакты»", u"Contact rule"},
+    {42294, u"чёрный список «%s»", u"blacklist \"%s\""},
+    {42295, u"правило группы «%s»", u"group rule \"%s\""},
 };
 
 std::atomic<Language> g_language{Language::Russian};

@@ -20,7 +20,7 @@ constexpr int kAnswerThenHangUpDelayMs = 2000;
 }  // namespace
 
 std::u16string HistoryReason(const DecidingRule& rule) {
-  return ToU16(DescribeDecidingRule(rule));
+  return DecidingRuleText(rule);
 }
 
 CallMatch CallActions::LastMatch() const {

@@ -140,6 +140,28 @@ TEST_F(ContactCacheTest, ShortNumbersAreFoundByTheirLastDigits) {
   }
 }
 
+// Numbers that end alike share a key: the contact whose number agrees with
+// more of the caller's answers, the first loaded among equals.
+TEST_F(ContactCacheTest, OfContactsWhoseNumbersEndAlikeTheWholeNumberWins) {
+  // Adam is loaded first (name order).
+  Save(Person(u"Adam", {{Field::Mobile, u"13912345678"}}));
+  Save(Person(u"Zoe", {{Field::Mobile, u"135 1234 5678"}, {Field::Work, u"010 5555 1234"}}));
+  Cache().LoadContacts(true, true);
+  const struct {
+    const char16_t* incoming;
+    const char16_t* name;
+  } cases[] = {
+      {u"13512345678", u"Zoe"},     {u"+8613512345678", u"Zoe"}, {u"13912345678", u"Adam"},
+      {u"+8613912345678", u"Adam"}, {u"18812345678", u"Adam"},  // as near to both: the first loaded
+      {u"01055551234", u"Zoe"},
+  };
+  for (const auto& c : cases) {
+    Contact* found = Find(Cache(), c.incoming);
+    ASSERT_NE(found, nullptr) << ToUtf8(c.incoming);
+    EXPECT_EQ(found->name, c.name) << ToUtf8(c.incoming);
+  }
+}
+
 TEST_F(ContactCacheTest, EditingContactsThatShareANumberKeepsWhoTheCallerIs) {
   // The store gives its contacts in name order: Adam is loaded first.
   const int32_t second = Save(Person(u"Zoe", {{Field::Work, u"+86 139 1234 5678"}}));

@@ -44,6 +44,28 @@ TEST_F(BlacklistCommandTest, AddReplyAndRemoveChangeWhatACallerMeets) {
   EXPECT_TRUE(Has(Classified("021555"), "rule:    Unknown rule"));
 }
 
+// A number given with the country code is listed by its national digits,
+// which block every written form of it; the listed form is what is said.
+TEST_F(BlacklistCommandTest, ANumberWithTheCountryCodeBlocksEveryWrittenForm) {
+  const struct {
+    const char* given;
+    const char* listed;
+    std::vector<const char*> callers;
+  } cases[] = {
+      {"+86 138 1234 5678", "13812345678", {"13812345678", "+8613812345678", "008613812345678"}},
+      {"+86 10 5555 1234", "1055551234", {"01055551234", "+861055551234", "00861055551234"}},
+  };
+  for (const auto& c : cases) {
+    const auto r = Ctl({"blacklist", "add", c.given});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, std::string("added ") + c.listed + " to the blacklist")) << r.out;
+    for (const char* caller : c.callers) {
+      EXPECT_TRUE(Has(Classified(caller), "rule:    blacklist")) << c.given << " / " << caller;
+    }
+    EXPECT_EQ(Ctl({"blacklist", "remove", c.given}).exitCode, 0) << "found as it was given";
+  }
+}
+
 TEST_F(BlacklistCommandTest, TheProfileInForceIsTheFileChanged) {
   CreateDirectories(device_->files(), u"\\Program Files\\Orvane\\profiles");
   test::WriteUtf16File(device_->files(), u"\\Program Files\\Orvane\\profiles\\Work.ini",

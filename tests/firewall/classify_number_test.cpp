@@ -235,5 +235,33 @@ TEST_F(ClassifyTest, WithoutADirectoryNobodyIsAContact) {
   EXPECT_FALSE(match.contact);
 }
 
+// The history's reason is read by the user: in the program's language,
+// with the rule's own name as it stands.
+TEST(DecidingRuleText, InTheUsersLanguage) {
+  const struct {
+    DecidingRule rule;
+    const char16_t* russian;
+    const char16_t* english;
+  } cases[] = {
+      {{RuleKind::Blacklist, -1, u"BlackList"},
+       u"чёрный список «BlackList»",
+       u"blacklist \"BlackList\""},
+      {{RuleKind::GroupRule, 0, u"Семья"}, u"правило группы «Семья»", u"group rule \"Семья\""},
+      {{RuleKind::NumberRule, 1, u"Night"},
+       u"правило номеров 2 «Night»",
+       u"number rule 2 \"Night\""},
+      {{RuleKind::UnknownRule, -1, u""}, u"правило «Неизвестные»", u"Unknown rule"},
+      {{RuleKind::ContactRule, -1, u""}, u"правило «Контакты»", u"Contact rule"},
+      {{RuleKind::None, -1, u""}, u"нет правила", u"no rule"},
+  };
+  for (const auto& c : cases) {
+    SetLanguage(Language::Russian);
+    EXPECT_EQ(DecidingRuleText(c.rule), c.russian) << ToUtf8(c.english);
+    SetLanguage(Language::English);
+    EXPECT_EQ(DecidingRuleText(c.rule), c.english);
+  }
+  SetLanguage(Language::Russian);
+}
+
 }  // namespace
 }  // namespace orvane

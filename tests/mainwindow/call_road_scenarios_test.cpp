@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "callerid/area_database.h"
 #include "device/network/ringer.h"
+#include "firewall/ring_settings.h"
 #include "mainwindow/main_content.h"
 #include "mainwindow/single_instance.h"
 #include "mainwindow/view_code.h"
@@ -131,7 +132,34 @@ TEST_F(CallRoadScenarioTest, ABlacklistedCallerIsDroppedWithinTheRingAndRepliedT
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].number, u"021555");
   EXPECT_EQ(history[0].kind, kCallMissed);
-  EXPECT_EQ(history[0].reason, u"blacklist \"" + std::u16string(LoadString(kStrBlacklist)) + u"\"");
+  EXPECT_EQ(history[0].reason, u"чёрный список «BlackList»");
+}
+
+// The phone makes its call log at its first call: blacklisted calls leave
+// it from that first call on, not from the next start.
+TEST_F(CallRoadScenarioTest, BlacklistedCallsLeaveACallLogThePhoneMadeAfterTheStart) {
+  Setting(u"DeleteCallLog", kDeleteBlacklistedCalls);
+  BlacklistWithReply();
+  Start();
+  ASSERT_TRUE(PhoneLog().empty());
+  const auto ringAndEnd = [&](const std::u16string& number) {
+    const device::CallId call = Ring(number);
+    if (Call(call)->phase() == CallPhase::Offering) {
+      EXPECT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+    }
+    EXPECT_TRUE(WaitForEnd(call));
+    phone().services().Flush();  // the call's record is written
+  };
+  ringAndEnd(u"021555");
+  ringAndEnd(u"13800138000");  // no rule: stays in the log
+  const auto onlyTheOtherCall = [&] {
+    const auto log = PhoneLog();
+    return log.size() == 1 && log[0].number == u"13800138000";
+  };
+  ASSERT_TRUE(test::WaitUntil(onlyTheOtherCall, std::chrono::seconds(15)));
+  // Watched from now on: the next blacklisted call goes at once.
+  ringAndEnd(u"555");
+  ASSERT_TRUE(test::WaitUntil(onlyTheOtherCall, std::chrono::seconds(15)));
 }
 
 TEST_F(CallRoadScenarioTest, AReplyQueuedDuringAConversationLeavesOnlyWhenItEnds) {
@@ -181,7 +209,39 @@ TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFi
   const auto history = History();
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].name, u"Anna");
-  EXPECT_EQ(history[0].reason, u"group rule \"Friends\"");
+  EXPECT_EQ(history[0].reason, u"правило группы «Friends»");
+}
+
+// A call's ring settings are put back when the program ends before the
+// post-call step, and after a crash at the next start.
+TEST_F(CallRoadScenarioTest, RingSettingsAreNotLeftChangedWhenTheProgramEndsOrCrashed) {
+  const int32_t anna = AddContact(u"Anna", u"13912345678");
+  WriteRules([&](RuleStore& rules) {
+    GroupRule& friends = rules.AddGroupRule();
+    friends.SetName(u"Friends");
+    ASSERT_TRUE(friends.AddMember(anna, u"Anna"));
+    friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
+    friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
+  });
+  const device::RingSettings before = RingNow();
+  Start();
+  const device::CallId call = Ring(u"13912345678");
+  ASSERT_TRUE(test::WaitUntil([&] { return !RingsOf(call).empty(); }));
+  ASSERT_NE(RingNow(), before);
+  ASSERT_EQ(network().RemoteHangup(call), device::NetworkResult::Ok);
+  ASSERT_TRUE(WaitForEnd(call));
+  Command(kCmdExit);  // within the five seconds of the post-call step
+  ASSERT_TRUE(test::WaitUntil([&] { return !platform_.windows->IsWindow(main().window()); }));
+  EXPECT_EQ(RingNow(), before);
+  main_.reset();
+
+  // A crash leaves the backups and the changed values in the registry.
+  ApplyRingSetting(*platform_.registry, u"\\Windows\\quiet.wav", 1, false, kRingToneKey);
+  SetRingVolume(*platform_.registry, 1);
+  ASSERT_NE(RingNow(), before);
+  instance_ = {};
+  Start();
+  EXPECT_EQ(RingNow(), before);
 }
 
 // Reject-all takes every call by both roads; each is tried with the other

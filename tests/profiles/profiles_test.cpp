@@ -108,8 +108,8 @@ TEST_F(ProfilesTest, NamesThatCannotBeAProfileFileAreRefused) {
       {u"a\\b", ProfileResult::NameLeavesFolder},
       {std::u16string(u"a\0b", 3), ProfileResult::InvalidName},
       {u"tab\there", ProfileResult::InvalidName},
-      // What the phone's file system cannot hold in a name.
-      {u"Home:Office", ProfileResult::InvalidName},
+      // The phone's file system holds ":" in a name, but not the others.
+      {u"Home:Office", ProfileResult::Done},
       {u"a*", ProfileResult::InvalidName},
       {u"a?", ProfileResult::InvalidName},
       {u"\"a\"", ProfileResult::InvalidName},

@@ -121,8 +121,9 @@ TEST(ScheduleEntry, FiringPerformsTheTargetsEffect) {
       {u"Profile:PROFILE_NOTEXIST", {"unavailable 1"}},
       {u"Profile:PROFILE_SHUTDOWN", {"unavailable 2"}},
       {u"Profile:Work", {"mode 4", "switch \\Program Files\\Orvane\\profiles\\Work.ini"}},
-      // A ":" may stand in a target, but no profile file can have it in its name.
-      {u"Profile:Home&mh&Office", {}},
+      // A ":" of a profile's name is stored escaped.
+      {u"Profile:Home&mh&Office",
+       {"mode 4", "switch \\Program Files\\Orvane\\profiles\\Home:Office.ini"}},
       {u"Profile", {}},
       {u"Other:Work", {}},
       // A name from the file that would lead out of the profiles folder.
