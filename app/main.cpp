@@ -22,7 +22,9 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/single_instance.h"
 #include "mainwindow/view_code.h"
+#include "resources/embedded_resources.h"
 #include "resources/string_table.h"
+#include "update/update_install.h"
 
 namespace {
 
@@ -124,6 +126,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<orvane::device::ScreenWindowSystem> windows =
       phone->FillPlatform(platform, programFolder + u"Orvane.exe");
 
+  // An update the install run could not finish is undone before anything
+  // reads the program's files.
+  if (!orvane::RecoverInterruptedInstall(*platform.files, programFolder)) {
+    std::cerr << "orvane: an unfinished update could not be undone in full\n";
+  }
   const orvane::InstallReport install =
       orvane::InstallProgramData(*platform.files, programFolder, orvane::EmbeddedProgramData());
   if (install.failed > 0) {
@@ -149,6 +156,10 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     orvane::MainWindowOptions options;
+    options.updateProgram = orvane::FindEmbeddedResource(u"EXE", 219);
+    options.newVersionStaged = [] {
+      std::cout << "orvane: a new version is staged; it is offered at the next start" << std::endl;
+    };
     options.contactsLoaded = [](orvane::ContactCache& contacts) {
       for (const std::string& problem : {contacts.storeProblem(), contacts.pinyinProblem()}) {
         if (!problem.empty()) std::cerr << "orvane: warning: " << problem << '\n';

@@ -78,6 +78,18 @@ function(orvane_add_program_data)
   endif()
 endfunction()
 
+# Appends to asm_var the assembler lines that read the file in between the
+# symbols <symbol> and <symbol>_end, and to symbols_var their declarations.
+macro(orvane_incbin_lines symbol file asm_var symbols_var)
+  string(APPEND ${asm_var}
+         "    \".balign 16\\n\"\n"
+         "    \"${symbol}:\\n\"\n"
+         "    \".incbin \\\"${file}\\\"\\n\"\n"
+         "    \"${symbol}_end:\\n\"\n")
+  string(APPEND ${symbols_var}
+         "extern const uint8_t ${symbol}[];\nextern const uint8_t ${symbol}_end[];\n")
+endmacro()
+
 # Embeds every registered data file into the executable target, read in by
 # the assembler (".incbin"), so that a program carries its data without a
 # resource system; EmbeddedProgramData() (app/embedded_program_data.h)
@@ -95,13 +107,7 @@ function(orvane_embed_program_data target)
     list(GET parts 0 file)
     list(GET parts 1 name)
     set(symbol "orvane_program_data_${index}")
-    string(APPEND ORVANE_DATA_ASM
-           "    \".balign 16\\n\"\n"
-           "    \"${symbol}:\\n\"\n"
-           "    \".incbin \\\"${file}\\\"\\n\"\n"
-           "    \"${symbol}_end:\\n\"\n")
-    string(APPEND ORVANE_DATA_SYMBOLS
-           "extern const uint8_t ${symbol}[];\nextern const uint8_t ${symbol}_end[];\n")
+    orvane_incbin_lines(${symbol} "${file}" ORVANE_DATA_ASM ORVANE_DATA_SYMBOLS)
     string(APPEND ORVANE_DATA_ROWS
            "      {\"${name}\", ${symbol}, static_cast<size_t>(${symbol}_end - ${symbol})},\n")
     list(APPEND files "${file}")
@@ -118,6 +124,41 @@ function(orvane_embed_program_data target)
   if(makers)
     add_dependencies(${target} ${makers})
   endif()
+endfunction()
+
+# orvane_embed_resources(target RESOURCE <type> <id> <file> <maker target> ...)
+# Embeds files into the executable target as its resources, each byte for
+# byte under a type and a number (the update program as "EXE" 219), read in
+# by the assembler; FindEmbeddedResource() (resources/embedded_resources.h)
+# finds them in that program.
+function(orvane_embed_resources target)
+  set(ORVANE_RESOURCE_ASM "")
+  set(ORVANE_RESOURCE_SYMBOLS "")
+  set(ORVANE_RESOURCE_ROWS "")
+  set(files)
+  set(index 0)
+  set(args ${ARGN})
+  list(LENGTH args count)
+  while(count GREATER 0)
+    list(POP_FRONT args keyword type id file maker)
+    if(NOT keyword STREQUAL "RESOURCE" OR NOT maker)
+      message(FATAL_ERROR "orvane_embed_resources: RESOURCE <type> <id> <file> <maker target>")
+    endif()
+    set(symbol "orvane_resource_${index}")
+    orvane_incbin_lines(${symbol} "${file}" ORVANE_RESOURCE_ASM ORVANE_RESOURCE_SYMBOLS)
+    string(APPEND ORVANE_RESOURCE_ROWS
+           "      {u\"${type}\", ${id}, ${symbol}, static_cast<size_t>(${symbol}_end - ${symbol})},\n")
+    list(APPEND files "${file}")
+    add_dependencies(${target} ${maker})
+    math(EXPR index "${index} + 1")
+    list(LENGTH args count)
+  endwhile()
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/embedded_resources.cpp.in" "${source}" @ONLY)
+  target_sources(${target} PRIVATE "${source}")
+  # As for the data files above.
+  set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                              PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # orvane_gcc12_restrict_false_positive(SOURCES...) : GCC 12 warns falsely

@@ -6,6 +6,7 @@
 
 #include "device/device.h"
 #include "device/device_clock.h"
+#include "device/phone_identity.h"
 #include "device/ring_tone.h"
 
 namespace orvane::device {
@@ -74,6 +75,7 @@ bool InstallPhoneDefaults(Device& device, const DeviceOptions& options) {
                          std::to_string(options.zoneMinutes.value_or(HostZoneMinutes()))) &&
        ok;
   ok = store.SetProperty("clock.offset_ms", "0") && ok;
+  ok = !PhoneEquipmentIdentity(store).serialNumber.empty() && ok;
   ok = SeedRegistry(device.registry()) && ok;
   return ok;
 }

@@ -38,7 +38,8 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
                 if (platform_.windows)
                   platform_.windows->SetTimer(window_, kMinuteAlertTimer, 1000);
               }),
-      loadStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr) {
+      loadStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr),
+      updateStop_(platform.events ? platform.events->CreateEvent(u"", true, false) : nullptr) {
   modes_ = std::make_unique<CallModes>(
       platform_, [this] { Post(CallRoadRequest::ModeChanged); }, lineReply_, options_.radioWaits);
   schedule_ = std::make_unique<TimeEventQueue>(platform_, settings_->programFolder(), this);
@@ -49,6 +50,8 @@ MainWindow::MainWindow(const Platform& platform, MainWindowOptions options)
   if (platform_.windows && platform_.info) {
     phoneWindows_ = std::make_unique<PhoneCallWindows>(*platform_.windows, platform_.info->Os());
   }
+  updates_ = std::make_unique<UpdateLauncher>(platform_, settings_->programFolder(),
+                                              options_.updateProgram, options_.updateWaits);
   CallerDisplayContext display;
   display.skins =
       MakeSkinEnvironment(platform_, settings_->programFolder(), DrawnBuiltInPictures());
@@ -66,6 +69,7 @@ MainWindow::~MainWindow() {
   // The workers use what follows; they are told to stop and waited for, so
   // nothing they touch is freed under them.
   if (loadStop_) loadStop_->Set();
+  if (updateStop_) updateStop_->Set();
   if (loadWorker_.joinable()) loadWorker_.join();
   if (startupWorker_.joinable()) startupWorker_.join();
   schedule_.reset();
@@ -193,6 +197,7 @@ bool MainWindow::OnCreate() {
   loadWorker_ = std::thread([this, speech = rules_->NeedsNumberSpeech(),
                              stored = settings_->HangupMode] { RunLoadWorker(speech, stored); });
   player_.Attach(window_);
+  OnSettingsChanged();
   startupWorker_ =
       std::thread([this, database = settings_->Database, ringFolder = settings_->RandomRing] {
         RunStartupWorker(database, ringFolder);
@@ -276,10 +281,23 @@ void MainWindow::RunStartupWorker(const std::u16string& database,
                                   const std::u16string& ringFolder) {
   LoadAreas(database);
   if (!Stopping()) ScanRingSounds(ringFolder);
-  startupDone_ = true;
+  startupLoaded_.count_down();
+  if (Stopping() || !autoUpdate_ || !updateStop_) {
+    startupDone_ = true;
+    return;
+  }
+  // Done once the synchronisation ends are watched; the cycle goes on.
+  updates_->RunCheckCycle([this] { return autoUpdate_.load(); }, *updateStop_,
+                          [this] { startupDone_ = true; });
+}
+
+void MainWindow::OnSettingsChanged() {
+  autoUpdate_ = settings_->AutoUpdate != 0;
 }
 
 void MainWindow::RunLoadWorker(bool numberSpeech, uint32_t storedUnavailableMode) {
+  if (Stopping()) return;
+  updates_->RunInstallPrompt(window_, [this] { return Stopping(); });
   if (Stopping()) return;
   contacts_->LoadContacts(true, true);
   contactsLoaded_ = true;
@@ -329,6 +347,7 @@ void MainWindow::OnDestroy() {
       platform_.events->WaitFor(*loadStop_, kLoadWorkerShutdownWaitMs) != 0) {
     loadStop_->Set();
   }
+  if (updateStop_) updateStop_->Set();
   rules_->SaveRules(rules_->path(), rules_->iconIndex());
   contactWatch_.reset();
   platform_.windows->PostQuit(0);
@@ -393,6 +412,7 @@ int64_t MainWindow::Procedure(const Message& m) {
       return 0;
     case kUpdateReadyMessage:
       SetNewVersionNotice(true);
+      if (options_.newVersionStaged) options_.newVersionStaged();
       return 0;
     case wm::kSettingChange:
       if (content_) content_->grid().update();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,7 @@
 #include "telephony/radio_interface.h"
 #include "telephony/sound_player.h"
 #include "ui/contacts_view.h"
+#include "update/update_launcher.h"
 
 namespace orvane {
 
@@ -53,6 +55,12 @@ struct MainWindowOptions {
   // each change of them (on the notification thread).
   std::function<void(ContactCache&)> contactsLoaded;
   std::function<void(ContactCache&)> contactsChanged;
+  // Told (on the UI thread) when the update program reports staged files.
+  std::function<void()> newVersionStaged;
+  // The update program the program carries (its resource "EXE" 219), and
+  // the pauses of the update check cycle (a test shortens them).
+  std::span<const uint8_t> updateProgram;
+  UpdateCycleWaits updateWaits;
 };
 
 class MainWindow : public LineMonitorHost,
@@ -91,15 +99,22 @@ class MainWindow : public LineMonitorHost,
   size_t openLines() const { return lines_.size(); }
   bool radioPresent() const { return radio_ != nullptr; }
   bool contactsLoaded() const { return contactsLoaded_; }
+  // The start-up worker's steps are done (the update check cycle, when on,
+  // watches synchronisation ends from then on).
   bool startupDone() const { return startupDone_; }
   bool trayIconAdded() const { return trayAdded_; }
+  // The new-version notice (string 40574 at the right of the main screen's
+  // title): set when the update program reports staged files (message 2024).
+  void SetNewVersionNotice(bool shown);
+  bool newVersionNotice() const { return newVersionNotice_; }
+  // The settings screens call this after changing settings that the
+  // workers read (AutoUpdate, which the update check cycle looks at).
+  void OnSettingsChanged();
   // The title of the current mode: the mode's name, or the profile's.
   std::u16string ModeTitle() const;
   // The file names (without ".ini") of the profiles, as the menus list them.
   const std::vector<std::u16string>& profileItems() const { return profileItems_; }
   const MainContent* content() const { return content_; }
-  // The new-version notice of the main screen's title (a staged update).
-  void SetNewVersionNotice(bool shown);
   MenuHandle mainMenu() const { return mainMenu_; }
   // The call history's host while there is one (Part of the main window's
   // life: taken over at start-up, or opened by a request).
@@ -251,10 +266,18 @@ class MainWindow : public LineMonitorHost,
   std::atomic<CallActions*> actions_{nullptr};
 
   std::shared_ptr<Event> loadStop_;
+  // Ends the update check cycle (only when the program ends).
+  std::shared_ptr<Event> updateStop_;
   std::thread loadWorker_;
   std::thread startupWorker_;
   std::atomic<bool> contactsLoaded_{false};
   std::atomic<bool> startupDone_{false};
+  // Counted down once the start-up worker has loaded the areas and ring
+  // sounds; the worker itself goes on with the update check cycle.
+  std::latch startupLoaded_{1};
+  std::unique_ptr<UpdateLauncher> updates_;
+  std::atomic<bool> autoUpdate_{false};  // AutoUpdate, for the start-up worker
+  std::atomic<bool> newVersionNotice_{false};
 
   // Menus: the menu bar's main menu (its profile and mode sub-menus) and
   // the tray pop-up.

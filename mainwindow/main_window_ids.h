@@ -6,6 +6,7 @@
 
 #include "platform/sound.h"
 #include "platform/window_messages.h"
+#include "update/update_phone.h"
 
 namespace orvane {
 
@@ -22,7 +23,7 @@ inline constexpr uint32_t kFakeCallEndedMessage = 1129;
 inline constexpr uint32_t kTabSelectMessage = 1224;
 inline constexpr uint32_t kTrayMessage = 1274;
 inline constexpr uint32_t kFakeCallFireMessage = 1323;
-inline constexpr uint32_t kUpdateReadyMessage = 2024;
+// kUpdateReadyMessage (2024) comes from the update program (update/update_phone.h).
 
 // Messages of the program's own threads to its main window (never sent by
 // another program): the call road hands its window work to the UI thread.

@@ -97,6 +97,7 @@ void MainWindow::LoadTabIcons() {
 }
 
 void MainWindow::SetNewVersionNotice(bool shown) {
+  newVersionNotice_ = shown;
   if (content_) content_->grid().SetNewVersion(shown);
 }
 
@@ -143,8 +144,9 @@ void MainWindow::OnTabSelect(uint32_t code) {
 }
 
 void MainWindow::RunOptions() {
-  // The start-up loading reads the areas and ring folder the options change.
-  if (startupWorker_.joinable()) startupWorker_.join();
+  // The start-up loading reads the areas and ring folder the options change;
+  // the worker then runs the update check cycle, which is not waited for.
+  if (startupWorker_.joinable()) startupLoaded_.wait();
   const std::u16string database = settings_->Database;
   const std::u16string randomRing = settings_->RandomRing;
   const std::u16string iconList = settings_->IconList;
@@ -152,6 +154,7 @@ void MainWindow::RunOptions() {
   const uint32_t deleteCallLog = settings_->DeleteCallLog;
   OptionsDialog dialog(platform_, *settings_);
   if (dialog.Run(window_) != 1) return;
+  OnSettingsChanged();
 
   if (settings_->Database != database) LoadAreas(settings_->Database);
   settings_->Save();

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "base/text.h"
+#include "device/phone_identity.h"
 #include "phone/phone_commands.h"
 
 namespace orvane::phone {
@@ -86,6 +87,8 @@ int InfoCommand(cli::CommandContext& context, const std::vector<std::string>& ar
       << PlatformVersionTenths(os) % 10 << '\n'
       << "screen:        " << screen.width << 'x' << screen.height << '\n'
       << "language:      " << device->store().Property("ui.language").value_or("ru") << '\n'
+      << "imei:          " << device->store().Property(device::kImeiProperty).value_or("none yet")
+      << '\n'
       << "local time:    " << FormatTime(device->clock().LocalTime()) << '\n';
   return 0;
 }

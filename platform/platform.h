@@ -11,8 +11,10 @@
 #include "platform/file_system.h"
 #include "platform/imaging.h"
 #include "platform/libraries.h"
+#include "platform/internet.h"
 #include "platform/notifications.h"
 #include "platform/power.h"
+#include "platform/processes.h"
 #include "platform/radio.h"
 #include "platform/record_database.h"
 #include "platform/registry.h"
@@ -42,6 +44,10 @@ struct Platform {
   Imaging* imaging = nullptr;
   Clipboard* clipboard = nullptr;
   Libraries* libraries = nullptr;
+  // Programs of the phone's file system started as processes, and the
+  // internet client; present in the programs that start or download.
+  Processes* processes = nullptr;
+  Internet* internet = nullptr;
   // The live phone's services: present only in the program that shows the
   // phone (and, for windows, in programs that reach it through the phone).
   WindowSystem* windows = nullptr;

@@ -61,6 +61,7 @@ inline constexpr uint32_t kPrivilegeOwner = 0x4;
 
 // Media modes.
 inline constexpr uint32_t kMediaModeInteractiveVoice = 0x4;
+inline constexpr uint32_t kMediaModeDataModem = 0x10;
 
 // Why a call was disconnected (the detail of a Disconnected state).
 enum class DisconnectMode : uint32_t {
@@ -146,6 +147,20 @@ inline constexpr int32_t kLineErrIncompatibleApiVersion = -0x0C;
 inline constexpr int32_t kLineErrNoDevice = -0x30;
 inline constexpr int32_t kLineErrInvalidParameter = -0x32;
 
+// What a line device tells of itself: its name in the device capabilities,
+// and the general information of its equipment (fields may be empty).
+inline constexpr char16_t kCellularLineName[] = u"Cellular Line";
+
+struct LineGeneralInfo {
+  std::u16string manufacturer;
+  std::u16string model;
+  std::u16string revision;
+  // The equipment's serial number: a phone's IMEI.
+  std::u16string serialNumber;
+  // The SIM's subscriber number (IMSI).
+  std::u16string subscriberNumber;
+};
+
 // One program's use of telephony. Closing the session (destroying it)
 // closes its lines; its callback is never called after the destructor
 // returned.
@@ -164,6 +179,10 @@ class TelephonySession {
   virtual LineHandle OpenLine(uint32_t device, uint32_t apiVersion, uint32_t privileges,
                               uint32_t mediaModes) = 0;
   virtual int32_t CloseLine(LineHandle line) = 0;
+  // The device's line name (its capabilities); nullopt for no such device.
+  virtual std::optional<std::u16string> LineName(uint32_t device) = 0;
+  // The general information of an open line's equipment. 0 or a negative error.
+  virtual int32_t GetGeneralInfo(LineHandle line, LineGeneralInfo* info) = 0;
 
   // Reads the call's information. False for a call this session does not
   // know (after Deallocate, or never seen).

@@ -106,6 +106,9 @@ constexpr StringEntry kStrings[] = {
     {40497, u"Вс;Пн;Вт;Ср;Чт;Пт;Сб;", u"Su;Mo;Tu;We;Th;Fr;Sa;"},
     {40498, u"<Новый контакт>", u"<New contact>"},
     {40558, u"Введите имя", u"Enter a name"},
+    {40572, u"ork -Ringlyn", u"ork -Ringlyn"},  // the update check's command line
+    {40573, u"Найдена новая версия программы. Загрузить её?",
+     u"A new version of the program has been found. Download it?"},
     {40574, u"Новая версия!", u"New version!"},
     {40575, u"Сброс: занято", u"Reject: busy signal"},
     {40576, u"Сброс: номер не существует", u"Reject: number does not exist"},

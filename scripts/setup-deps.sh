@@ -11,7 +11,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-wqy-microhei unicode-data espeak-ng
   libbz2-dev
-  libssl-dev
+  libssl-dev openssl
+  qt6-httpserver-dev qt6-websockets-dev
   python3
   xvfb
 )

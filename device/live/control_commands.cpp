@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "base/text.h"
+#include "device/control/remote_telephony.h"
 #include "device/live/live_phone.h"
 
 namespace orvane::device {
@@ -322,6 +323,14 @@ void LivePhone::HandleRequest(const QJsonObject& request, ControlServer::Reply r
     AnswerAfterFlush(std::move(reply), [this] { return Status(); });
   } else if (command == "windows") {
     reply(Windows());
+  } else if (command == "line-devices") {
+    const TelephonyService& telephony = services_->telephony();
+    std::vector<LineDeviceInfo> devices;
+    for (uint32_t device = 0; device < telephony.DeviceCount(); ++device) {
+      devices.push_back({telephony.LineName(device).value_or(u""), kLowestLineApiVersion,
+                         kHighestLineApiVersion, telephony.equipment()});
+    }
+    reply(ControlOk({{"lines", LineDevicesToJson(devices)}}));
   } else if (command == "screenshot") {
     manager.AfterQueuedInput([this, reply] { reply(Screenshot()); });
   } else if (command == "post") {

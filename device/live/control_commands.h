@@ -15,6 +15,8 @@
 //   windows           -> windows: the window tree in z-order
 //   screenshot        -> png: the screen as a base64 PNG image
 //   post class message wParam lParam   posts to the first window of the class
+//   line-devices      -> lines: each line device's name, API versions and
+//                        general information (remote_telephony.h)
 //   flush             waits until everything that happened has had its effects
 //
 // State-changing requests answer once the phone has had every effect of

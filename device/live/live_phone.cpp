@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 
 #include "base/ascii.h"
 #include "base/log.h"
@@ -16,23 +15,6 @@
 namespace orvane::device {
 namespace {
 
-constexpr char16_t kProgramFolder[] = u"\\Program Files\\Orvane\\";
-
-struct HostProgram {
-  const char16_t* executable;
-  const char* binary;
-};
-constexpr HostProgram kHostPrograms[] = {
-    {u"Orvane.exe", "orvane"},
-    {u"Freshgate.exe", "freshgate"},
-};
-
-std::filesystem::path RunningBinaryFolder() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
-
 // The files the phone's player opens.
 bool IsSoundFilePath(std::u16string_view path) {
   for (const std::u16string_view extension : {u".wav", u".mp3", u".wma", u".mid", u".mp2"}) {
@@ -44,41 +26,7 @@ bool IsSoundFilePath(std::u16string_view path) {
   return false;
 }
 
-// Splits a command line into words; a word in double quotes may hold spaces.
-QStringList SplitArguments(std::u16string_view arguments) {
-  return QProcess::splitCommand(QString::fromStdU16String(std::u16string(arguments)));
-}
-
 }  // namespace
-
-std::filesystem::path HostBinaryFor(std::u16string_view devicePath) {
-  const std::u16string_view folder(kProgramFolder);
-  if (devicePath.size() <= folder.size() ||
-      !EqualsIgnoreCase(devicePath.substr(0, folder.size()), folder)) {
-    return {};
-  }
-  const std::u16string_view name = devicePath.substr(folder.size());
-  for (const HostProgram& program : kHostPrograms) {
-    if (!EqualsIgnoreCase(name, program.executable)) continue;
-    std::vector<std::filesystem::path> candidates;
-    if (const char* bin = std::getenv("ORVANE_BIN_DIR"); bin && *bin) {
-      candidates.push_back(std::filesystem::path(bin) / program.binary);
-      candidates.push_back(std::filesystem::path(bin) / "app" / program.binary);
-      candidates.push_back(std::filesystem::path(bin) / "update" / program.binary);
-    }
-    const std::filesystem::path here = RunningBinaryFolder();
-    if (!here.empty()) {
-      candidates.push_back(here / program.binary);
-      candidates.push_back(here.parent_path() / "app" / program.binary);
-      candidates.push_back(here.parent_path() / "update" / program.binary);
-    }
-    for (const auto& candidate : candidates) {
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-  }
-  return {};
-}
 
 std::string HandsetTitle(const std::string& shownBy, const std::filesystem::path& root) {
   return shownBy + " \u2014 " + root.string();
@@ -96,6 +44,9 @@ std::unique_ptr<LivePhone> LivePhone::Start(Device& device, std::string* error,
                                             const LivePhoneStartOptions& options) {
   std::unique_ptr<LivePhone> phone(new LivePhone(device));
   phone->hostPrograms_ = options.hostPrograms;
+  phone->processes_ = std::make_unique<HostPrograms>(
+      device.root(),
+      [&files = device.files()](std::u16string_view path) { return files.HostPath(path); });
   // One process shows a phone: a second one would share its stores.
   if (options.listen && PhoneIsRunning(device.root())) {
     if (error) *error = "the phone in " + device.root().string() + " is already running";
@@ -193,11 +144,8 @@ bool LivePhone::Launch(std::u16string_view path, std::u16string_view arguments) 
   // A sound file opens in the phone's player, which plays it once.
   if (IsSoundFilePath(path)) return services_->systemSounds().PlaySoundFile(path);
   if (hostPrograms_) return hostPrograms_(path, arguments);
-  const std::filesystem::path binary = HostBinaryFor(path);
-  if (binary.empty()) return false;
-  QStringList words{QStringLiteral("--device"), QString::fromStdString(device_.root().string())};
-  words += SplitArguments(arguments);
-  return QProcess::startDetached(QString::fromStdString(binary.string()), words);
+  // Started and let go: the shell does not wait for what it starts.
+  return processes_->Start(path, arguments) != nullptr;
 }
 
 std::unique_ptr<ScreenWindowSystem> LivePhone::FillPlatform(Platform& platform,
@@ -206,6 +154,7 @@ std::unique_ptr<ScreenWindowSystem> LivePhone::FillPlatform(Platform& platform,
   auto windows = screen_->WindowsFor(program);
   platform.windows = windows.get();
   platform.shellUi = &screen_->shell();
+  platform.processes = processes_.get();
   return windows;
 }
 

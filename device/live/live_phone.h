@@ -21,6 +21,7 @@
 #include "device/control/control_protocol.h"
 #include "device/device.h"
 #include "device/live/contacts_application.h"
+#include "device/host_programs.h"
 #include "device/live/control_server.h"
 #include "device/live/messaging_application.h"
 #include "device/live/phone_application.h"
@@ -39,8 +40,8 @@ struct LivePhoneStartOptions {
   LivePhoneOptions services;
   // Listen on the control socket (a test's second phone may do without).
   bool listen = true;
-  // The executables of the program folder; without it they map to the host
-  // binaries beside this one (see HostBinaryFor).
+  // The executables of the program folder; without it they run as host
+  // processes (device/host_programs.h).
   HostProgramLauncher hostPrograms;
   // What shows the phone, first in the handset window's title (the phone's
   // folder follows), so that phones and programs can be told apart.
@@ -49,12 +50,6 @@ struct LivePhoneStartOptions {
 
 // The handset window's title: who shows it and the phone's folder.
 std::string HandsetTitle(const std::string& shownBy, const std::filesystem::path& root);
-
-// The host binary that stands for an executable of the program folder:
-// "Orvane.exe" -> "orvane", "Freshgate.exe" -> "freshgate", looked for in
-// $ORVANE_BIN_DIR, beside the running binary and in the build's folders
-// beside it. Empty when there is none.
-std::filesystem::path HostBinaryFor(std::u16string_view devicePath);
 
 // Chooses Qt's offscreen platform when there is no display to show the
 // phone on (and none was asked for); true when it did. Before the
@@ -80,7 +75,7 @@ class LivePhone {
   ContactsApplication& contactsApplication() { return *contacts_; }
 
   // A program running on this phone: its window system (kept by the
-  // caller) and the live services in its platform.
+  // caller), the live services and the phone's processes in its platform.
   std::unique_ptr<ScreenWindowSystem> FillPlatform(Platform& platform, std::u16string_view program);
 
   // Answers a request of the control socket (control_commands.cpp).
@@ -106,6 +101,7 @@ class LivePhone {
 
   Device& device_;
   HostProgramLauncher hostPrograms_;
+  std::unique_ptr<HostPrograms> processes_;
   std::unique_ptr<LivePhoneServices> services_;
   std::unique_ptr<PhoneScreen> screen_;
   std::unique_ptr<PhoneApplication> phoneApp_;

@@ -1,6 +1,7 @@
 #include "device/network/live_phone_services.h"
 
 #include "device/device_paths.h"
+#include "device/phone_identity.h"
 
 namespace orvane::device {
 
@@ -76,7 +77,8 @@ std::unique_ptr<LivePhoneServices> LivePhoneServices::Create(Device& device, std
   phone->timers_ = std::make_unique<ClockTimers>(clock);
   phone->network_ =
       std::make_unique<Network>(store, device.registry(), *phone->timers_, networkOptions);
-  phone->telephony_ = std::make_unique<TelephonyService>(*phone->network_, phone->failures_);
+  phone->telephony_ = std::make_unique<TelephonyService>(*phone->network_, phone->failures_,
+                                                         PhoneEquipmentIdentity(store));
   phone->radio_ = std::make_unique<RadioService>(*phone->network_, phone->failures_);
   phone->ringer_ = std::make_unique<Ringer>(device.registry(), device.files(), device.sounds(),
                                             clock, options.ringer);

@@ -94,7 +94,7 @@ class TelephonyService::Session : public TelephonySession {
       : service_(service), state_(std::move(state)) {}
   ~Session() override { service_.CloseSession(state_); }
 
-  uint32_t DeviceCount() const override { return service_.network_.LineCount(); }
+  uint32_t DeviceCount() const override { return service_.DeviceCount(); }
 
   std::optional<uint32_t> NegotiateApiVersion(uint32_t device, uint32_t low,
                                               uint32_t high) override {
@@ -130,6 +130,16 @@ class TelephonyService::Session : public TelephonySession {
     }
     for (const CallHandle call : onLine) service_.ForgetLocked(*state_, call);
     std::erase_if(state_->lines, [&](const SessionState::Line& l) { return l.handle == line; });
+    return 0;
+  }
+
+  std::optional<std::u16string> LineName(uint32_t device) override {
+    return service_.LineName(device);
+  }
+
+  int32_t GetGeneralInfo(LineHandle line, LineGeneralInfo* info) override {
+    if (!HasLine(line)) return kLineErrInvalidLineHandle;
+    if (info) *info = service_.equipment_;
     return 0;
   }
 
@@ -270,10 +280,18 @@ class TelephonyService::Session : public TelephonySession {
   std::shared_ptr<SessionState> state_;
 };
 
-TelephonyService::TelephonyService(Network& network, const FailureSwitches& failures)
-    : network_(network), failures_(failures) {}
+TelephonyService::TelephonyService(Network& network, const FailureSwitches& failures,
+                                   LineGeneralInfo equipment)
+    : network_(network), failures_(failures), equipment_(std::move(equipment)) {}
 
 TelephonyService::~TelephonyService() = default;
+
+std::optional<std::u16string> TelephonyService::LineName(uint32_t device) const {
+  if (device >= DeviceCount()) return std::nullopt;
+  // The radio's line; a phone of several lines numbers the others.
+  return device == 0 ? std::u16string(kCellularLineName)
+                     : kCellularLineName + (u" " + ToU16(std::to_string(device + 1)));
+}
 
 std::unique_ptr<TelephonySession> TelephonyService::Initialize(std::u16string_view appName,
                                                                LineCallback* callback) {

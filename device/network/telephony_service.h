@@ -42,13 +42,21 @@ inline constexpr size_t kKeptIdleCalls = 64;
 
 class TelephonyService : public Telephony, public NetworkObserver {
  public:
-  TelephonyService(Network& network, const FailureSwitches& failures);
+  // equipment: what every line's general information tells (the phone's
+  // IMEI and the SIM's subscriber number).
+  TelephonyService(Network& network, const FailureSwitches& failures,
+                   LineGeneralInfo equipment = {});
   ~TelephonyService() override;
 
   std::unique_ptr<TelephonySession> Initialize(std::u16string_view appName,
                                                LineCallback* callback) override;
 
   void OnCallEvent(const CallEvent& event, const std::shared_ptr<RingGate>& gate) override;
+
+  // What a session reads of the line devices (LineName, GetGeneralInfo).
+  uint32_t DeviceCount() const { return network_.LineCount(); }
+  std::optional<std::u16string> LineName(uint32_t device) const;
+  const LineGeneralInfo& equipment() const { return equipment_; }
 
   // Waits until every session has been handed the events so far.
   void Drain();
@@ -73,6 +81,7 @@ class TelephonyService : public Telephony, public NetworkObserver {
 
   Network& network_;
   const FailureSwitches& failures_;
+  const LineGeneralInfo equipment_;
   std::mutex mutex_;
   std::vector<std::shared_ptr<SessionState>> sessions_;
   std::map<CallHandle, TrackedCall> calls_;

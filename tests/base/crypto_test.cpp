@@ -71,5 +71,63 @@ TEST(Hex, RoundTripsAndRejectsJunk) {
   EXPECT_FALSE(FromHex("abc", &bytes));
 }
 
+std::vector<uint8_t> FromHexText(std::string_view hex) {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(FromHex(hex, &out)) << hex;
+  return out;
+}
+
+TEST(Sha256, MatchesKnownDigestsWholeAndInPieces) {
+  // FIPS 180-2 examples.
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+  };
+  for (const auto& [text, hex] : cases) {
+    const std::vector<uint8_t> bytes = Bytes(text);
+    const Sha256Digest whole = Sha256(bytes);
+    EXPECT_EQ(ToHex(whole.data(), whole.size()), hex) << text;
+    Sha256Hasher hasher;
+    for (size_t i = 0; i < bytes.size(); i += 7) {
+      hasher.Add(std::span(bytes).subspan(i, std::min<size_t>(7, bytes.size() - i)));
+    }
+    const Sha256Digest pieces = hasher.Finish();
+    EXPECT_EQ(ToHex(pieces.data(), pieces.size()), hex) << text;
+  }
+}
+
+TEST(Ed25519, MatchesTheRfc8032VectorAndRefusesAnyChange) {
+  // RFC 8032, section 7.1, test 2 (a one-byte message).
+  const std::vector<uint8_t> secret =
+      FromHexText("4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb");
+  const std::vector<uint8_t> publicKey =
+      FromHexText("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+  const std::vector<uint8_t> message = FromHexText("72");
+  const std::string signatureHex =
+      "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da"
+      "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00";
+  EXPECT_EQ(Ed25519PublicKeyOf(secret), publicKey);
+  const std::vector<uint8_t> signature = Ed25519Sign(secret, message);
+  EXPECT_EQ(ToHex(signature.data(), signature.size()), signatureHex);
+  EXPECT_TRUE(Ed25519Verify(publicKey, message, signature));
+
+  std::vector<uint8_t> otherMessage = message;
+  otherMessage[0] ^= 1;
+  EXPECT_FALSE(Ed25519Verify(publicKey, otherMessage, signature));
+  std::vector<uint8_t> otherSignature = signature;
+  otherSignature[10] ^= 0x40;
+  EXPECT_FALSE(Ed25519Verify(publicKey, message, otherSignature));
+  const auto pair = GenerateEd25519KeyPair();
+  ASSERT_TRUE(pair);
+  EXPECT_FALSE(Ed25519Verify(pair->publicKey, message, signature));
+  EXPECT_TRUE(Ed25519Verify(pair->publicKey, message, Ed25519Sign(pair->privateKey, message)));
+  // Keys and signatures of the wrong size are refused, not read past.
+  EXPECT_FALSE(Ed25519Verify(std::span(publicKey).first(31), message, signature));
+  EXPECT_FALSE(Ed25519Verify(publicKey, message, std::span(signature).first(63)));
+  EXPECT_TRUE(Ed25519Sign(std::span(secret).first(16), message).empty());
+}
+
 }  // namespace
 }  // namespace orvane

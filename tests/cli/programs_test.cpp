@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/wav.h"
+#include "device/phone_identity.h"
 #include "tests/support/programs_fixture.h"
 
 namespace orvane {
@@ -283,6 +284,12 @@ TEST_F(ProgramsTest, CreateChoosesTheOlderPlatform) {
   const auto info = Phone({"info"});
   EXPECT_NE(info.out.find("os version:    4.2"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("screen:        480x640"), std::string::npos) << info.out;
+  // A phone made here has an IMEI of 15 digits whose last is the Luhn check digit.
+  const size_t imei = info.out.find("imei:          ");
+  ASSERT_NE(imei, std::string::npos) << info.out;
+  const std::string digits = info.out.substr(imei + 15, 15);
+  EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << digits;
+  EXPECT_EQ(device::LuhnCheckDigit(digits.substr(0, 14)), digits[14]) << digits;
   EXPECT_EQ(Phone({"create", "--os-version", "x"}).exitCode, 1);
 }
 

@@ -9,7 +9,7 @@
 
 namespace orvane::test {
 
-CallRoadFixture::CallRoadFixture() {
+CallRoadFixture::CallRoadFixture(device::DeviceOptions options) : LivePhoneTest(options) {
   SetLanguage(Language::Russian);
   platform_ = device().device().platform();
   windows_ = phone().FillPlatform(platform_, std::u16string(kOrvaneFolder) + u"Orvane.exe");

@@ -26,7 +26,7 @@ inline constexpr char16_t kOrvaneFolder[] = u"\\Program Files\\Orvane\\";
 
 class CallRoadFixture : public LivePhoneTest {
  protected:
-  CallRoadFixture();
+  explicit CallRoadFixture(device::DeviceOptions options = {});
   ~CallRoadFixture() override;
 
   // --- Before Start: the user's settings and rules.

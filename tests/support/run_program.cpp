@@ -110,10 +110,10 @@ BackgroundProgram::~BackgroundProgram() {
   if (outFd_ >= 0) close(outFd_);
 }
 
-bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs) {
+bool BackgroundProgram::WaitForOutput(const std::string& text, int timeoutMs, size_t from) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   char buffer[1024];
-  while (out_.find(text) == std::string::npos) {
+  while (out_.find(text, from) == std::string::npos) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();

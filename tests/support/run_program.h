@@ -25,8 +25,13 @@ class BackgroundProgram {
  public:
   BackgroundProgram(const std::string& program, const std::vector<std::string>& args);
   ~BackgroundProgram();
-  // Waits until the program has written text to its stdout (or timeout).
-  bool WaitForOutput(const std::string& text, int timeoutMs = 10000);
+  // Waits until the program has written text to its stdout (or timeout),
+  // looking from the byte `from` of its output on.
+  bool WaitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
+  // What it has written so far (and what a program it started has, on the same output).
+  const std::string& output() const { return out_; }
+  // Waits for the program to end by itself; its exit code, or nullopt.
+  std::optional<int> WaitForExit(int timeoutMs);
   // SIGTERM, then the exit code (or -1 when it had to be killed).
   int Stop(int timeoutMs = 10000);
   // Waits for the program to end by itself: its exit code, or nullopt

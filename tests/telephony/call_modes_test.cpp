@@ -40,6 +40,8 @@ class RadioLine : public TelephonySession {
   }
   LineHandle OpenLine(uint32_t, uint32_t, uint32_t, uint32_t) override { return 1; }
   int32_t CloseLine(LineHandle) override { return 0; }
+  std::optional<std::u16string> LineName(uint32_t) override { return kCellularLineName; }
+  int32_t GetGeneralInfo(LineHandle, LineGeneralInfo*) override { return 0; }
   bool GetCallInfo(CallHandle, CallInfo*) override { return false; }
   int32_t SetCallPrivilege(CallHandle, uint32_t) override { return 0; }
   int32_t Answer(CallHandle) override { return 1; }

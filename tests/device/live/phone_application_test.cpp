@@ -1,12 +1,10 @@
 // The phone application on a live phone: the windows programs look for, the
 // caller text, Talk and End, the call timer and the call history.
 #include <QImage>
-#include <fstream>
 
 #include "device/network/phone_call_log.h"
 #include "platform/contact_store.h"
 #include "tests/device/live/live_phone_test_support.h"
-#include "tests/support/temp_dir.h"
 
 namespace orvane {
 namespace {
@@ -274,24 +272,6 @@ TEST_F(PhoneApplicationTest, TheHandsetWindowNamesWhoShowsItAndThePhone) {
   EXPECT_EQ(device::HandsetTitle("Orvane", "/tmp/phone"), "Orvane \u2014 /tmp/phone");
   EXPECT_EQ(phone().screen().frame().windowTitle().toStdString(),
             device::HandsetTitle("Phone", device().device().root()));
-}
-
-TEST(HostBinaries, ProgramFolderExecutablesMapToTheHostPrograms) {
-  test::TempDir bin;
-  const auto orvane = bin.path() / "app" / "orvane";
-  std::filesystem::create_directories(orvane.parent_path());
-  { std::ofstream(orvane) << "#!/bin/sh\n"; }
-  std::filesystem::permissions(orvane, std::filesystem::perms::owner_all);
-  { std::ofstream(bin.path() / "freshgate") << "not executable"; }
-  setenv("ORVANE_BIN_DIR", bin.path().c_str(), 1);
-  EXPECT_EQ(device::HostBinaryFor(u"\\Program Files\\Orvane\\Orvane.exe"), orvane);
-  EXPECT_EQ(device::HostBinaryFor(u"\\program files\\orvane\\ORVANE.EXE"), orvane);
-  EXPECT_TRUE(device::HostBinaryFor(u"\\Windows\\Orvane.exe").empty());
-  EXPECT_TRUE(device::HostBinaryFor(u"\\Program Files\\Orvane\\ringlyn.ini").empty());
-  // A file that cannot be run is no program; the build's own freshgate may be found instead.
-  EXPECT_NE(device::HostBinaryFor(u"\\Program Files\\Orvane\\Freshgate.exe"),
-            bin.path() / "freshgate");
-  unsetenv("ORVANE_BIN_DIR");
 }
 
 }  // namespace
