@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "device/host_programs.h"
 
 namespace orvane::device {
 namespace {
@@ -20,12 +21,6 @@ struct LibraryName {
 constexpr LibraryName kHostLibraries[] = {
     {u"pimkit.dll", "libpimkit.so", "pimkit"},
 };
-
-std::filesystem::path RunningBinaryFolder() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
 
 class LoadedHostLibrary final : public Library {
  public:

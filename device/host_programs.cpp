@@ -48,12 +48,6 @@ std::u16string_view NameInProgramFolder(std::u16string_view devicePath) {
   return name.find(u'\\') == std::u16string_view::npos ? name : std::u16string_view();
 }
 
-std::filesystem::path RunningBinaryFolder() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
-
 int OpenProcessDescriptor(pid_t pid) {
 #ifdef SYS_pidfd_open
   return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -158,6 +152,12 @@ bool MakeRunnable(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::filesystem::path RunningBinaryFolder() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : self.parent_path();
+}
 
 std::filesystem::path HostBinaryFor(std::u16string_view devicePath) {
   const std::u16string_view name = NameInProgramFolder(devicePath);

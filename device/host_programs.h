@@ -26,6 +26,8 @@ namespace orvane::device {
 // "orvane", looked for in $ORVANE_BIN_DIR, beside the running binary and in
 // the build's folders beside it. Empty when there is none.
 std::filesystem::path HostBinaryFor(std::u16string_view devicePath);
+// The folder of the running program's binary; empty when it cannot be told.
+std::filesystem::path RunningBinaryFolder();
 
 // True for the executables the phone runs from their files in the program
 // folder ("Freshgate.exe").
