@@ -30,8 +30,6 @@ class BackgroundProgram {
   bool WaitForOutput(const std::string& text, int timeoutMs = 10000, size_t from = 0);
   // What it has written so far (and what a program it started has, on the same output).
   const std::string& output() const { return out_; }
-  // Waits for the program to end by itself; its exit code, or nullopt.
-  std::optional<int> WaitForExit(int timeoutMs);
   // SIGTERM, then the exit code (or -1 when it had to be killed).
   int Stop(int timeoutMs = 10000);
   // Waits for the program to end by itself: its exit code, or nullopt
