@@ -186,9 +186,10 @@ TEST_F(ContactsHistoryProgramsTest, TheCallHistoryShowsTheCallsAndSavesACallerTo
   Ok({"ring", "02155501234"});
   EXPECT_TRUE(HasLine(Ok({"status"}), {"02155501234", "ended (rejected)"}));
   Menu("40521");  // the program's own history
-  controls = WaitForControls("blacklist");
-  EXPECT_TRUE(HasLine(controls, {"0  \t", "02155501234", "blacklist \"BlackList\""})) << controls;
-  EXPECT_TRUE(HasLine(controls, {"张三\t", "13800138000", "Contact rule"})) << controls;
+  // The reasons in the phone's language.
+  controls = WaitForControls("чёрный список «BlackList»");
+  EXPECT_TRUE(HasLine(controls, {"0  \t", "02155501234", "чёрный список «BlackList»"})) << controls;
+  EXPECT_TRUE(HasLine(controls, {"张三\t", "13800138000", "правило «Контакты»"})) << controls;
   Shot("call_history_own_480x640");
 
   // Statistics of 张三 over the phone's log, with the rule that let him ring.
@@ -199,7 +200,7 @@ TEST_F(ContactsHistoryProgramsTest, TheCallHistoryShowsTheCallsAndSavesACallerTo
   controls = WaitForControls("\"Статистика\"");
   EXPECT_TRUE(Has(controls, "张三\n13800138000 m\nВсего исходящих 0:00:00\nВсего входящих 0:01:0"))
       << controls;
-  EXPECT_TRUE(Has(controls, "Contact rule")) << controls;
+  EXPECT_TRUE(Has(controls, "правило «Контакты»")) << controls;
   Shot("call_history_statistics_480x640");
   Ok({"press", "soft1"});
 
