@@ -20,8 +20,8 @@
 
 #include "device/control/control_protocol.h"
 #include "device/device.h"
-#include "device/live/contacts_application.h"
 #include "device/host_programs.h"
+#include "device/live/contacts_application.h"
 #include "device/live/control_server.h"
 #include "device/live/messaging_application.h"
 #include "device/live/phone_application.h"
