@@ -1,5 +1,8 @@
 #include "display/incoming_call_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/log.h"
 #include "base/text.h"
 #include "display/display_log.h"
@@ -264,6 +267,14 @@ bool IncomingCallWindow::OnPlacementTick() {
 void IncomingCallWindow::HideCall() {
   if (!shown_) return;
   shown_ = false;
+  // Hidden while it or the phone's call screen is in front, the window
+  // hands the front to the phone's call screen, not to whatever lies below
+  // (putting the call screen back in place hides it for a moment).
+  PhoneCallWindows* phone = context().phoneWindows;
+  const WindowHandle front = windows()->Foreground();
+  const std::vector<WindowHandle> callScreen = phone ? phone->Found() : std::vector<WindowHandle>{};
+  const bool wasForeground = front == handle() || std::find(callScreen.begin(), callScreen.end(),
+                                                            front) != callScreen.end();
   windows()->KillTimer(handle(), kPlacementTimer);
   windows()->KillTimer(handle(), kPhoneWaitTimer);
   waitStart_.reset();
@@ -280,7 +291,6 @@ void IncomingCallWindow::HideCall() {
   RemoveGifView();
   skin.background.reset();  // made again at the next display
   skin.Touch();
-  PhoneCallWindows* phone = context().phoneWindows;
   if (skin.HasFlag(kSkinOverlay)) {
     if (phoneText_ != kNoWindow) {
       windows()->SetText(phoneText_, LoadString(kCallString));
@@ -301,6 +311,14 @@ void IncomingCallWindow::HideCall() {
       visibleBeforeHiding_.clear();
     }
     if (CoversTaskBar()) ShowTaskBar(true);
+  }
+  if (wasForeground && phone) {
+    for (WindowHandle window : phone->Found()) {
+      if (windows()->IsVisible(window)) {
+        windows()->SetForeground(window);
+        break;
+      }
+    }
   }
 }
 

@@ -306,12 +306,7 @@ TEST_F(IncomingCallTest, TheThirdButtonSilencesTheRingAndTheEndButtonRejects) {
 // A full-screen skin's call leaves nothing of its screen mode behind: the
 // next caller, with a skin of its own place, finds the task bar and the
 // phone's call screen with its own title in front.
-// Disabled: with the contacts and history screens in, the caller window's
-// hiding hands the foreground to the main window, which lies above the
-// phone's call screen by then (the window manager picks the topmost shown
-// window); the phone's title and menu bar give way to the program's. To be
-// mended before it is enabled again.
-TEST_F(IncomingCallTest, DISABLED_AfterAFullScreenCallTheNextCallHasTheTaskBarAndThePhonesScreen) {
+TEST_F(IncomingCallTest, AfterAFullScreenCallTheNextCallHasTheTaskBarAndThePhonesScreen) {
   UseSkins(u"Slate", u"Aurora");
   Start();
   device::Network& network = phone_->services().network();
