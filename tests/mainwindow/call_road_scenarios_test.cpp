@@ -67,6 +67,17 @@ class RadioHistory {
 
 class CallRoadScenarioTest : public test::CallRoadFixture {
  protected:
+  // A contact in the group rule "Friends", which vibrates at volume 2.
+  void FriendsVibrateAtVolume2(std::u16string name, std::u16string mobile) {
+    const int32_t id = AddContact(name, std::move(mobile));
+    WriteRules([&](RuleStore& rules) {
+      GroupRule& friends = rules.AddGroupRule();
+      friends.SetName(u"Friends");
+      ASSERT_TRUE(friends.AddMember(id, name));
+      friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
+      friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
+    });
+  }
   // The blacklist of the user's profile: 555 hung up, with an SMS reply.
   void BlacklistWithReply() {
     WriteRules([](RuleStore& rules) {
@@ -182,14 +193,7 @@ TEST_F(CallRoadScenarioTest, AReplyQueuedDuringAConversationLeavesOnlyWhenItEnds
 }
 
 TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFiveSecondsAfter) {
-  const int32_t anna = AddContact(u"Anna", u"13912345678");
-  WriteRules([&](RuleStore& rules) {
-    GroupRule& friends = rules.AddGroupRule();
-    friends.SetName(u"Friends");
-    ASSERT_TRUE(friends.AddMember(anna, u"Anna"));
-    friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
-    friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
-  });
+  FriendsVibrateAtVolume2(u"Anna", u"13912345678");
   Start();
   const device::RingSettings before = RingNow();
   ASSERT_FALSE(before.vibrates());
@@ -216,14 +220,7 @@ TEST_F(CallRoadScenarioTest, AGroupRuleVibratesAtItsVolumeAndTheRingIsRestoredFi
 // A call's ring settings are put back when the program ends before the
 // post-call step, and after a crash at the next start.
 TEST_F(CallRoadScenarioTest, RingSettingsAreNotLeftChangedWhenTheProgramEndsOrCrashed) {
-  const int32_t anna = AddContact(u"Anna", u"13912345678");
-  WriteRules([&](RuleStore& rules) {
-    GroupRule& friends = rules.AddGroupRule();
-    friends.SetName(u"Friends");
-    ASSERT_TRUE(friends.AddMember(anna, u"Anna"));
-    friends.slots.SetCode(kSlotRingType, static_cast<char16_t>(RingType::Vibrate));
-    friends.slots.SetCode(kSlotRingVolume, static_cast<char16_t>(RingVolume::Volume2));
-  });
+  FriendsVibrateAtVolume2(u"Anna", u"13912345678");
   const device::RingSettings before = RingNow();
   Start();
   const device::CallId call = Ring(u"13912345678");
